@@ -1,0 +1,137 @@
+// plimber-cli: converts forum logs into folders of message files from the
+// command line, as one run over the logs named.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/terminal_host.h"
+#include "convert/conversion_run.h"
+#include "global/number.h"
+#include "global/program.h"
+#include "platform/terminal.h"
+#include "plimber_config.h"
+
+namespace plimber {
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitCancelled = 3;
+
+void Usage(std::FILE* stream) {
+  std::fputs(
+      "usage: plimber-cli [options] LOG...\n"
+      "\n"
+      "Converts each forum log into a folder of .eml message files, one per\n"
+      "message, made next to the log and named after the first N characters\n"
+      "of the log's file name.\n"
+      "\n"
+      "options:\n"
+      "  -n, --dir-name-length N  characters of the log's name that name its\n"
+      "                           folder (default 3)\n"
+      "      --full-auto          ask only before the first log\n"
+      "  -y, --yes                answer every question OK or Yes unasked\n"
+      "  -q, --quiet              print errors only\n"
+      "      --bell               sound the terminal bell after each log\n"
+      "      --help               show this help and exit\n"
+      "      --version            show the version and exit\n"
+      "\n"
+      "Exit status: 0 done, 1 a log failed, 2 usage error, 3 cancelled.\n",
+      stream);
+}
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "plimber-cli: error: %s\n", message.c_str());
+  std::fputs("Try 'plimber-cli --help' for more information.\n", stderr);
+  return kExitUsage;
+}
+
+int Main(int argc, char** argv) {
+  platform::PrepareConsole();
+  const std::vector<std::string> args =
+      platform::CommandLineArguments(argc, argv);
+  TerminalOptions options;
+  bool full_auto = false;
+  std::vector<std::string> logs;
+  bool only_logs = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (only_logs || arg.empty() || arg[0] != '-' || arg == "-") {
+      logs.push_back(arg);
+    } else if (arg == "--") {
+      only_logs = true;
+    } else if (arg == "--help") {
+      Usage(stdout);
+      return kExitOk;
+    } else if (arg == "--version") {
+      std::printf("plimber-cli %s\n", kVersion);
+      return kExitOk;
+    } else if (arg == "-n" || arg == "--dir-name-length" ||
+               arg.rfind("--dir-name-length=", 0) == 0 ||
+               (arg.rfind("-n", 0) == 0 && arg.size() > 2)) {
+      std::string value;
+      if (arg == "-n" || arg == "--dir-name-length") {
+        if (i + 1 == args.size()) return UsageError(arg + " needs a number");
+        value = args[++i];
+      } else {
+        value = arg.substr(arg[1] == 'n' ? 2 : arg.find('=') + 1);
+      }
+      int64_t n = 0;
+      if (!ReadWholeNumber(value, &n) || n < 0 || n > 32767)
+        return UsageError("the folder-name length '" + value +
+                          "' is not a number from 0 to 32767");
+      options.DirNameLengthText = value;
+    } else if (arg == "--full-auto") {
+      full_auto = true;
+    } else if (arg == "-y" || arg == "--yes") {
+      options.AnswerYes = true;
+    } else if (arg == "-q" || arg == "--quiet") {
+      options.Quiet = true;
+    } else if (arg == "--bell") {
+      options.Bell = true;
+    } else {
+      return UsageError("unknown option '" + arg + "'");
+    }
+  }
+  if (logs.empty()) return UsageError("no log files given");
+  if (!options.AnswerYes && !platform::IsTerminal(platform::Stream::kInput))
+    return UsageError(
+        "standard input is not a terminal, so the questions cannot be "
+        "answered; use --yes to answer every question OK");
+  const std::string term = platform::EnvironmentValue("TERM");
+  options.Progress = !options.Quiet &&
+                     platform::IsTerminal(platform::Stream::kError) &&
+                     term != "dumb";
+
+  Program program(nullptr);
+  TerminalHost host(&program, std::move(logs), options, stdin);
+  program.Host = &host;
+  program.Run.FullAuto = full_auto ? 1 : 0;
+  RunConversion(program);
+  host.PrintFinishedLogs(true);
+
+  const RunState& run = program.Run;
+  size_t converted = 0, skipped = 0, failed = 0, messages = 0;
+  for (const LogReport& report : run.Reports) {
+    messages += report.MessagesWritten;
+    if (report.Outcome == LogOutcome::kConverted) ++converted;
+    if (report.Outcome == LogOutcome::kSkipped) ++skipped;
+    if (report.Outcome == LogOutcome::kFailed) ++failed;
+  }
+  const bool cancelled = run.ScanState == kScanAborted ||
+                         run.FileIndex <= run.LastFileIndex;
+  if (!options.Quiet) {
+    std::printf("plimber-cli: %zu converted, %zu skipped, %zu failed; "
+                "%zu message files written%s\n",
+                converted, skipped, failed, messages,
+                cancelled ? "; run cancelled" : "");
+  }
+  if (failed > 0) return kExitFailed;
+  return cancelled ? kExitCancelled : kExitOk;
+}
+
+}  // namespace
+}  // namespace plimber
+
+int main(int argc, char** argv) { return plimber::Main(argc, argv); }

@@ -1,0 +1,39 @@
+// Column access to one line: columns are characters, counted from 1, as the
+// header fields are laid out. Reading outside the line gives the empty text.
+#ifndef PLIMBER_CONVERT_COLUMNS_H_
+#define PLIMBER_CONVERT_COLUMNS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "convert/code_page.h"
+
+namespace plimber {
+
+class Columns {
+ public:
+  // Splits `line` into characters, at most `limit` of them; the line must
+  // outlive every view this object hands out. Reuses its storage, so one
+  // Columns can serve every line of a run without allocating.
+  void Assign(const CodePage& code_page, std::string_view line,
+              size_t limit = SIZE_MAX);
+
+  // Number of characters split off (at most the limit).
+  int64_t Count() const { return static_cast<int64_t>(starts_.size()) - 1; }
+  // The character at column c, or empty when c lies outside 1..Count().
+  std::string_view At(int64_t c) const;
+  // The characters of columns c to c + n - 1 that exist.
+  std::string_view Take(int64_t c, int64_t n) const;
+  bool IsSpace(int64_t c) const { return At(c) == " "; }
+  bool IsAsciiDigit(int64_t c) const;
+
+ private:
+  std::string_view line_;
+  std::vector<size_t> starts_{0};  // byte offset of each column, then the end
+};
+
+}  // namespace plimber
+
+#endif  // PLIMBER_CONVERT_COLUMNS_H_

@@ -1,0 +1,100 @@
+#include "convert/log_buffer.h"
+
+#include <cstring>
+
+#include "convert/conversion_run.h"
+#include "convert/host_window.h"
+#include "platform/file.h"
+
+namespace plimber {
+
+void LoadLog(Program& p) {
+  LogBuffer& log = p.Log;
+  log.Text.clear();
+  log.Lines.clear();
+  log.HeaderFlags.clear();
+  log.LineIndex = 0;
+  p.Run.ScanState = kScanNoHeader;
+
+  std::string error;
+  if (!platform::ReadWholeFile(p.Run.LogPath, &log.Text, &error)) {
+    log.Text.clear();
+    FailLog(p, p.Run.LogPath, error);
+    return;
+  }
+  SplitLines(p);
+
+  if (p.Run.ScanState != kScanNoHeader) {
+    MakeOutputFolder(p);
+    return;
+  }
+  ConfirmSkip(p);
+  if (p.Run.Answer == kAnswerOk) {
+    p.Run.Reports.back().Outcome = LogOutcome::kSkipped;
+    return;
+  }
+  p.Run.ScanState = kScanAborted;
+  p.Run.Reports.back().Outcome = LogOutcome::kSkipped;
+  p.Host->SetStatusText(1, "end");
+}
+
+void SplitLines(Program& p) {
+  LogBuffer& log = p.Log;
+  const char* const text = log.Text.data();
+  const size_t size = log.Text.size();
+  log.Lines.push_back({0, 0});  // slot 0 belongs to no line
+  log.HeaderFlags.push_back(0);
+  size_t pos = 0;
+  while (pos < size) {
+    size_t end = pos;
+    while (end < size && text[end] != '\n' && text[end] != '\r') ++end;
+    log.Lines.push_back({pos, end - pos});
+    log.HeaderFlags.push_back(0);
+    log.LineIndex = log.Lines.size() - 1;
+    IsHeaderLine(p);
+    if (end < size && text[end] == '\r' && end + 1 < size &&
+        text[end + 1] == '\n')
+      ++end;
+    pos = end + 1;
+  }
+}
+
+void IsHeaderLine(Program& p) {
+  const std::string_view line = p.Log.Line(p.Log.LineIndex);
+  // Columns 1 to 4 are single-byte characters when they read "No. ", so the
+  // bytes can be compared before any character is counted; most lines stop
+  // here.
+  if (line.size() < 9 || line.compare(0, 4, "No. ") != 0) return;
+  Columns& columns = p.LineColumns;
+  columns.Assign(*p.Options.LogCodePage, line, 9);
+  if (columns.Count() < 9 || !columns.IsAsciiDigit(7) ||
+      !columns.IsAsciiDigit(5))
+    return;
+  p.Run.ScanState = kScanHeadersFound;
+  p.Log.HeaderFlags[p.Log.LineIndex] = 1;
+  FoldWideSpaces(p);
+}
+
+void FoldWideSpaces(Program& p) {
+  LogBuffer& log = p.Log;
+  LineSpan& span = log.Lines[log.LineIndex];
+  const CodePage& code_page = *p.Options.LogCodePage;
+  const std::string_view wide = code_page.IdeographicSpace;
+  // Folding only ever shortens the line, so it is rewritten in place.
+  char* const line = log.Text.data() + span.begin;
+  const std::string_view view(line, span.size);
+  size_t read = 0, write = 0;
+  while (read < span.size) {
+    const size_t n = code_page.CharSize(view, read);
+    if (view.substr(read, n) == wide) {
+      line[write++] = ' ';
+    } else {
+      std::memmove(line + write, line + read, n);
+      write += n;
+    }
+    read += n;
+  }
+  span.size = write;
+}
+
+}  // namespace plimber

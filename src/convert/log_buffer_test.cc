@@ -1,0 +1,95 @@
+#include "convert/log_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/program_fixture.h"
+#include "testing/sjis.h"
+
+namespace plimber {
+namespace {
+
+using testing::Sjis;
+
+std::vector<std::string> LinesOf(const LogBuffer& log) {
+  std::vector<std::string> lines;
+  for (size_t i = 1; i <= log.LineCount(); ++i)
+    lines.emplace_back(log.Line(i));
+  return lines;
+}
+
+TEST(SplitLinesTest, EveryLineEndAndTheLastLineWithoutOne) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"empty file", "", {}},
+      {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+      {"lone LF, no end on the last line", "a\nb", {"a", "b"}},
+      {"lone CR", "a\rb\r", {"a", "b"}},
+      {"empty line kept", "a\r\n\r\nb", {"a", "", "b"}},
+      {"a single line end", "\r\n", {""}},
+      {"LF then CR is two ends", "a\n\rb", {"a", "", "b"}},
+      {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
+      {"a line reading eof is text", "a\r\neof\r\nb\r\n", {"a", "eof", "b"}},
+      {"NUL bytes are text", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
+  };
+  for (const auto& c : cases) {
+    testing::ProgramFixture f;
+    f.Load(c.bytes);
+    EXPECT_EQ(LinesOf(f.P.Log), c.lines) << c.what;
+    EXPECT_EQ(f.P.Log.Line(0), "") << c.what;
+    EXPECT_EQ(f.P.Log.HeaderFlags.size(), f.P.Log.Lines.size()) << c.what;
+  }
+}
+
+TEST(IsHeaderLineTest, FlagsHeaderLinesOnly) {
+  const struct {
+    const char* line;  // UTF-8, turned into Shift_JIS
+    bool header;
+  } cases[] = {
+      {"No. 042 ABC", true},
+      {"No. 042 A", true},           // nine characters
+      {"No. 042 ", false},           // eight
+      {"No. 0x2 abc", true},         // column 6 is not looked at
+      {"No. 0ソ2 abc", true},        // nor when it is a double-byte one
+      {"No.　042 ABCD", false},      // ideographic space in column 4
+      {"No. ０42 ABCD", false},      // full-width digit in column 5
+      {"No. 04２ ABCD", false},      // and in column 7
+      {"No. x42 ABCD", false},
+      {"No. 04x ABCD", false},
+      {"no. 042 ABCD", false},
+      {"No.042 ABCDE", false},
+      {" No. 042 ABC", false},
+      {"No. 1234 ABCD", true},
+  };
+  for (const auto& c : cases) {
+    testing::ProgramFixture f;
+    f.Load(Sjis(c.line));
+    EXPECT_EQ(f.P.Log.HeaderFlags[1], c.header ? 1 : 0) << c.line;
+    EXPECT_EQ(f.P.Run.ScanState, c.header ? kScanHeadersFound : kScanNoHeader)
+        << c.line;
+  }
+}
+
+TEST(IsHeaderLineTest, FoldsIdeographicSpacesOfHeaderLinesOnly) {
+  testing::ProgramFixture f;
+  f.Load(Sjis("No. 042　ABC01234　　波野　凪\r\n99/11/04　12:34\r\n日　本\r\n"));
+  EXPECT_EQ(f.P.Log.Line(1), Sjis("No. 042 ABC01234  波野 凪"));
+  EXPECT_EQ(f.P.Log.Line(2), Sjis("99/11/04　12:34"));
+  EXPECT_EQ(f.P.Log.Line(3), Sjis("日　本"));
+}
+
+TEST(IsHeaderLineTest, KeepsTrailBytesThatLookLikeSpaces) {
+  // 0x81 0x40 is the ideographic space only where 0x81 starts a character:
+  // here 0x83 0x81 is one character and 0x40 is "@".
+  testing::ProgramFixture f;
+  f.Load("No. 042 \x83\x81\x40x");
+  EXPECT_EQ(f.P.Log.Line(1), "No. 042 \x83\x81\x40x");
+}
+
+}  // namespace
+}  // namespace plimber

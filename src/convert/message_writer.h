@@ -1,0 +1,42 @@
+// Writing the messages of a loaded log: confirming the flagged headers and
+// writing one message file per confirmed header into Run.OutputFolder.
+#ifndef PLIMBER_CONVERT_MESSAGE_WRITER_H_
+#define PLIMBER_CONVERT_MESSAGE_WRITER_H_
+
+#include <string>
+#include <string_view>
+
+#include "global/program.h"
+
+namespace plimber {
+
+// Keeps the flag of a header line only when the line after it holds both
+// ':' and '/', then walks the confirmed headers and writes each message.
+// Stops at the first message file that cannot be written and records the
+// log as failed; the files written before it stay.
+void WriteMessages(Program& p);
+
+// With the cursor on the date line: gathers the lines up to the next
+// confirmed header or the end of the log into Fields.Body, each followed by
+// CR LF, and leaves the cursor on the last line taken (the date line when
+// the body is empty).
+void CollectBody(Program& p);
+
+// Composes the message from Fields into p.Composed and writes it to
+// Run.EmlPath, which it sets to OutputFolder + separator + file name.
+// Returns false, with the log recorded as failed, when the file cannot be
+// written.
+bool WriteEml(Program& p);
+
+// Composes the message text of Fields, the closing CR LF included.
+void ComposeMessage(const MessageFields& fields, std::string_view mail_domain,
+                    std::string* out);
+
+// The file name for a message number: each character that a file name
+// cannot hold, or that is not printable ASCII, becomes '_'; then ".eml".
+std::string EmlFileName(const CodePage& code_page,
+                        std::string_view message_number);
+
+}  // namespace plimber
+
+#endif  // PLIMBER_CONVERT_MESSAGE_WRITER_H_

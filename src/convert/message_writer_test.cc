@@ -1,0 +1,157 @@
+#include "convert/message_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "testing/program_fixture.h"
+#include "testing/sjis.h"
+#include "testing/temp_folder.h"
+
+namespace plimber {
+namespace {
+
+using testing::Sjis;
+
+// Writes the messages of `log` (UTF-8, turned into Shift_JIS, lines joined
+// with CR LF) and returns the files written, by name.
+std::map<std::string, std::string> Convert(const std::string& log_utf8,
+                                           testing::TempFolder& out) {
+  testing::ProgramFixture f;
+  f.Load(Sjis(log_utf8));
+  f.P.Run.OutputFolder = out.Path();
+  WriteMessages(f.P);
+  EXPECT_EQ(f.P.Run.Reports.back().Outcome, LogOutcome::kConverted)
+      << f.P.Run.Reports.back().Error;
+  return testing::FilesUnder(out.Path());
+}
+
+std::string Eml(const std::string& from, const std::string& subject,
+                const std::string& date, const std::string& id,
+                const std::string& references, const std::string& body) {
+  return Sjis("From: " + from + "\r\nSubject: " + subject + "\r\nDate: " +
+              date + "\r\nMessage-Id: <" + id + ">\r\nReferences: <" +
+              references + ">\r\n\r\n" + body + "\r\n\r\n");
+}
+
+TEST(WriteMessagesTest, WorkedExample) {
+  testing::TempFolder out;
+  const auto files = Convert(
+      "Forum banner line\r\n"
+      "No. 123 XYZ01234  bluebird  Minutes\r\n"
+      "99/03/05 21:34 120へ\r\n"
+      "Hello all.\r\n"
+      "\r\n"
+      "See you.\r\n"
+      "No. 125 QRS05678  kestrel  Agenda\r\n"
+      "99/03/06 08:15 123へ\r\n"
+      "a body line\r\n"
+      "No. 126　passes　but rejected\r\n"
+      "a line without a colon\r\n"
+      "the last line of the file\r\n",
+      out);
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files.at("00123.eml"),
+            Eml("bluebird  <XYZ01234@forum.example>", "Minutes",
+                "5 Mar 1999 21:34:00 +0900", "00123", "00120",
+                "Hello all.\r\n\r\nSee you.\r\n"));
+  // The last line of the log is a body line like any other, and a rejected
+  // header line keeps its folded spaces.
+  EXPECT_EQ(files.at("00125.eml"),
+            Eml("kestrel  <QRS05678@forum.example>", "Agenda",
+                "6 Mar 1999 08:15:00 +0900", "00125", "00123",
+                "a body line\r\nNo. 126 passes but rejected\r\n"
+                "a line without a colon\r\nthe last line of the file\r\n"));
+}
+
+TEST(WriteMessagesTest, EdgesOfTheLog) {
+  const struct {
+    const char* what;
+    std::string log;
+    std::map<std::string, std::string> files;
+  } cases[] = {
+      {"header and date line end the log: empty body",
+       "No. 001 AAA00001  a  s\r\n99/01/01 10:00",
+       {{"00001.eml", Eml("a  <AAA00001@forum.example>", "s",
+                          "1 Jan 1999 10:00:00 +0900", "00001", "", "")}}},
+      {"a header on the last line is not confirmed",
+       "banner\r\nNo. 001 AAA00001  a  s\r\n", {}},
+      {"a header before a line without ':' and '/' belongs to no file",
+       "No. 001 AAA00001  a  s\r\n99-01-01 10:00\r\nbody\r\n", {}},
+      {"a line reading eof is body text",
+       "No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\neof\r\nafter\r\n",
+       {{"00001.eml", Eml("a  <AAA00001@forum.example>", "s",
+                          "1 Jan 1999 10:00:00 +0900", "00001", "",
+                          "eof\r\nafter\r\n")}}},
+      {"empty fields keep their frame", "No. 001  \r\n:/\r\n",
+       {{"00001.eml", Eml(" <@forum.example>", "", " :00 +0900", "00001", "",
+                          "")}}},
+      {"adjacent headers: the second is the first one's date line",
+       "No. 001 AAA00001  a  s\r\nNo. 002 BBB00002  b  t 10:00/x\r\n"
+       "99/01/01 10:00\r\nbody\r\n",
+       {{"00001.eml", Eml("a  <AAA00001@forum.example>", "s", " :00 +0900",
+                          "00001", "", "99/01/01 10:00\r\nbody\r\n")}}},
+      {"a later message of the same number replaces the earlier",
+       "No. 001 AAA00001  a  first\r\n99/01/01 10:00\r\nx\r\n"
+       "No. 001 AAA00001  a  second\r\n99/01/02 10:00\r\ny\r\n",
+       {{"00001.eml", Eml("a  <AAA00001@forum.example>", "second",
+                          "2 Jan 1999 10:00:00 +0900", "00001", "",
+                          "y\r\n")}}},
+      {"ideographic spaces and empty lines inside a body stay",
+       "No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\n日　本\r\n\r\n\r\nend\n",
+       {{"00001.eml", Eml("a  <AAA00001@forum.example>", "s",
+                          "1 Jan 1999 10:00:00 +0900", "00001", "",
+                          "日　本\r\n\r\n\r\nend\r\n")}}},
+      {"message numbers past 999 keep their own files",
+       "No. 1230 AAA00001  a  s\r\n99/01/01 10:00\r\nx\r\n"
+       "No. 1231 AAA00001  a  s\r\n99/01/01 10:00 1230へ\r\ny\r\n",
+       {{"01230.eml", Eml("a  <AAA00001@forum.example>", "s",
+                          "1 Jan 1999 10:00:00 +0900", "01230", "", "x\r\n")},
+        {"01231.eml", Eml("a  <AAA00001@forum.example>", "s",
+                          "1 Jan 1999 10:00:00 +0900", "01231", "01230",
+                          "y\r\n")}}},
+      {"characters a file name cannot hold become _ in the name only",
+       "No. 1:2 AAA00001  a  s\r\n99/01/01 10:00\r\n",
+       {{"001_2.eml", Eml("a  <AAA00001@forum.example>", "s",
+                          "1 Jan 1999 10:00:00 +0900", "001:2", "", "")}}},
+  };
+  for (const auto& c : cases) {
+    testing::TempFolder out;
+    EXPECT_EQ(Convert(c.log, out), c.files) << c.what;
+  }
+}
+
+TEST(EmlFileNameTest, ReplacesWhatFileNamesCannotHold) {
+  const struct {
+    std::string number;
+    const char* name;
+  } cases[] = {
+      {"00123", "00123.eml"},   {"001a2", "001a2.eml"},
+      {"00\\/:", "00___.eml"},  {"*?\"<>", "_____.eml"},
+      {"00|\t5", "00__5.eml"},  {Sjis("00ソ12"), "00_12.eml"},
+      {"00\x7F" "12", "00_12.eml"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(EmlFileName(ShiftJis(), c.number), c.name) << c.number;
+}
+
+TEST(WriteMessagesTest, AMessageThatCannotBeWrittenFailsTheLog) {
+  testing::TempFolder out;
+  testing::ProgramFixture f;
+  f.Load("No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\n"
+         "No. 002 AAA00001  a  s\r\n99/01/01 10:00\r\n"
+         "No. 003 AAA00001  a  s\r\n99/01/01 10:00\r\n");
+  f.P.Run.OutputFolder = out.Path();
+  std::filesystem::create_directory(out / "00002.eml");
+  WriteMessages(f.P);
+  const LogReport& report = f.P.Run.Reports.back();
+  EXPECT_EQ(report.Outcome, LogOutcome::kFailed);
+  EXPECT_EQ(report.MessagesWritten, 1u);
+  EXPECT_EQ(report.Error.find(out / "00002.eml: "), 0u) << report.Error;
+  // The message written before the failure stays whole.
+  EXPECT_EQ(testing::FilesUnder(out.Path()).count("00001.eml"), 1u);
+}
+
+}  // namespace
+}  // namespace plimber

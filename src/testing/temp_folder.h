@@ -1,0 +1,34 @@
+// A fresh folder for one test, removed with everything in it afterwards.
+#ifndef PLIMBER_TESTING_TEMP_FOLDER_H_
+#define PLIMBER_TESTING_TEMP_FOLDER_H_
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace plimber::testing {
+
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // Path() + "/" + name.
+  std::string operator/(std::string_view name) const;
+  void Write(std::string_view name, std::string_view bytes) const;
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFileBytes(const std::filesystem::path& path);
+// Every regular file under `folder`, by path relative to it, with its bytes.
+std::map<std::string, std::string> FilesUnder(const std::string& folder);
+
+}  // namespace plimber::testing
+
+#endif  // PLIMBER_TESTING_TEMP_FOLDER_H_
