@@ -1,1 +1,168 @@
-import sys; sys.exit(0)
+#!/usr/bin/env python3
+"""plimber-cli end to end: the real binary on the bundled samples and on
+small logs made here, checked byte for byte."""
+
+import os
+import pty
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CLI = None
+SAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "samples")
+
+
+def sjis(text):
+    return text.encode("cp932")
+
+
+def eml(sender, subject, date, number, reply, body):
+    head = (f"From: {sender}\r\nSubject: {subject}\r\nDate: {date}\r\n"
+            f"Message-Id: <{number}>\r\nReferences: <{reply}>\r\n\r\n")
+    return sjis(head) + body + b"\r\n\r\n"
+
+
+class CliTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="plimber-cli-test-")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def run_cli(self, *args, stdin=subprocess.DEVNULL):
+        return subprocess.run([CLI, *args], stdin=stdin, capture_output=True,
+                              timeout=60)
+
+    def write(self, name, data):
+        path = os.path.join(self.dir, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def read(self, *parts):
+        with open(os.path.join(self.dir, *parts), "rb") as f:
+            return f.read()
+
+    def test_help_and_version(self):
+        for flag, text in (("--help", b"usage: plimber-cli"),
+                           ("--version", b"plimber-cli ")):
+            r = self.run_cli(flag)
+            self.assertEqual(r.returncode, 0)
+            self.assertTrue(r.stdout.startswith(text), r.stdout)
+            self.assertEqual(r.stderr, b"")
+
+    def test_usage_errors(self):
+        log = self.write("a.log", b"")
+        cases = [
+            ((), b"no log files given"),
+            (("--frobnicate", log), b"unknown option '--frobnicate'"),
+            (("-n", "abc", log), b"the folder-name length 'abc' is not a number from 0 to 32767"),
+            (("-n", "40000", log), b"the folder-name length '40000' is not a number"),
+            (("-n",), b"-n needs a number"),
+            ((log,), b"standard input is not a terminal"),
+        ]
+        for args, message in cases:
+            r = self.run_cli(*args)
+            self.assertEqual(r.returncode, 2, args)
+            self.assertIn(b"plimber-cli: error: " + message, r.stderr, args)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "a.l")))
+
+    def test_samples_convert_byte_for_byte(self):
+        for name in os.listdir(SAMPLES):
+            shutil.copy(os.path.join(SAMPLES, name), self.dir)
+        logs = sorted(os.path.join(self.dir, n) for n in os.listdir(self.dir))
+        r = self.run_cli("--yes", *logs)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(sorted(os.listdir(os.path.join(self.dir, "gar"))),
+                         ["00101.eml", "00102.eml", "00103.eml", "00104.eml",
+                          "00105.eml", "00106.eml"])
+        self.assertEqual(sorted(os.listdir(os.path.join(self.dir, "tra"))),
+                         ["00998.eml", "00999.eml", "01000.eml", "01001.eml"])
+        self.assertEqual(
+            self.read("gar", "00102.eml"),
+            eml("トマト 好き <GRN00345@forum.example>", "Re:春の種まき",
+                "1 Mar 1999 22:40:00 +0900", "00102", "00101",
+                sjis("みどりさん、こんばんは。\r\n私は毎年ミニトマトからです。\r\n"
+                     "　（苗を買うことも多いですが）\r\n\r\n")))
+        # A header-like line that is not confirmed stays in the body above it.
+        self.assertIn(sjis("No. 1ab 見出しのような行ですが、次の行に日付がありません\r\n"),
+                      self.read("gar", "00103.eml"))
+        # Numbers past 999 keep all their digits, in the file name and in the
+        # references.
+        self.assertIn(b"References: <00999>\r\n", self.read("tra", "01000.eml"))
+        self.assertIn(b"Date: 1 Jan 2000 10:30:00 +0900\r\n",
+                      self.read("tra", "01001.eml"))
+        self.assertIn(b"garden01.log: 4 message files written to ", r.stdout)
+        self.assertIn(b"3 converted, 0 skipped, 0 failed; 10 message files written",
+                      r.stdout)
+
+    def test_broken_shift_jis_bytes_are_kept(self):
+        body = b"lone lead \x82\r\nbad pair \x82\x20x\r\n\xff\xfe\x80\r\n"
+        log = self.write("broken.log", b"No. 001 AAA00001  a  s\r\n"
+                         b"99/01/01 10:00\r\n" + body)
+        r = self.run_cli("--yes", log)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(self.read("bro", "00001.eml"),
+                         eml("a  <AAA00001@forum.example>", "s",
+                             "1 Jan 1999 10:00:00 +0900", "00001", "", body))
+
+    def test_a_binary_file_is_skipped_as_not_a_log(self):
+        log = self.write("photo.jpg", bytes(range(256)) * 8)
+        r = self.run_cli("--yes", log)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn(b"skipped (no message header lines)", r.stdout)
+        self.assertEqual(os.listdir(self.dir), ["photo.jpg"])
+
+    def test_failures_are_reported_and_the_run_goes_on(self):
+        good = self.write("goodlonger.log", b"No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\n")
+        missing = os.path.join(self.dir, "missing.log")
+        in_the_way = self.write("x.log", b"No. 002 AAA00001  a  s\r\n99/01/01 10:00\r\n")
+        r = self.run_cli("--yes", "-n", "9", missing, in_the_way, good)
+        self.assertEqual(r.returncode, 1)
+        err = r.stderr.decode()
+        self.assertIn(f"plimber-cli: error: {missing}: No such file or directory", err)
+        self.assertIn(f"plimber-cli: error: {in_the_way}: cannot make the output folder", err)
+        self.assertTrue(os.path.isfile(os.path.join(self.dir, "goodlonge", "00001.eml")))
+
+    def test_quiet_prints_errors_only(self):
+        log = self.write("q.log", b"No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\n")
+        r = self.run_cli("--yes", "--quiet", "-n", "1", log)
+        self.assertEqual(r.returncode, 0)
+        self.assertEqual(r.stdout, b"")
+        self.assertTrue(os.path.isfile(os.path.join(self.dir, "q", "00001.eml")))
+
+    def interactive(self, answers, *args):
+        """Runs the tool with a terminal on standard input and `answers`
+        typed into it."""
+        master, slave = pty.openpty()
+        proc = subprocess.Popen([CLI, *args], stdin=slave,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        os.close(slave)
+        os.write(master, answers)
+        out, err = proc.communicate(timeout=60)
+        os.close(master)
+        return proc.returncode, out, err
+
+    def test_questions_on_the_terminal(self):
+        a = self.write("abc1.log", b"No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\n")
+        b = self.write("abc2.log", b"No. 002 AAA00001  a  s\r\n99/01/01 10:00\r\n")
+        # OK, OK, then No at the folder-exists question: abc2 is skipped.
+        code, out, err = self.interactive(b"o\nok\nn\n", a, b)
+        self.assertEqual(code, 0, err)
+        self.assertIn("[ start?]\nabc1.log を始めとするログファイルを、\n".encode(), err)
+        self.assertIn(b"[ DiskError!!]", err)
+        self.assertEqual(os.listdir(os.path.join(self.dir, "abc")), ["00001.eml"])
+        self.assertIn(b"abc2.log: skipped", out)
+
+    def test_cancel_on_the_terminal(self):
+        a = self.write("abc1.log", b"No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\n")
+        code, out, err = self.interactive(b"c\n", a)
+        self.assertEqual(code, 3, err)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "abc")))
+
+
+if __name__ == "__main__":
+    CLI = sys.argv.pop(1)
+    unittest.main(verbosity=2)

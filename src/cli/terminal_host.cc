@@ -155,8 +155,10 @@ void TerminalHost::PrintFinishedLogs(bool final) {
                           " exists; answered No)";
         break;
       case LogOutcome::kFailed:
-        line += "failed after " + std::to_string(r.MessagesWritten) +
-                " message files";
+        line += "failed";
+        if (r.MessagesWritten > 0)
+          line += " after " + std::to_string(r.MessagesWritten) +
+                  " message files were written to " + r.OutputFolder;
         break;
     }
     Print(stdout, line + "\n");

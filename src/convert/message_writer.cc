@@ -10,7 +10,7 @@ namespace plimber {
 namespace {
 
 bool Contains(std::string_view line, char c) {
-  return std::memchr(line.data(), c, line.size()) != nullptr;
+  return line.find(c) != std::string_view::npos;
 }
 
 }  // namespace
