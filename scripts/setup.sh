@@ -4,8 +4,11 @@
 set -euo pipefail
 
 packages=(
+  # the build and the core's tests
   build-essential cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev
+  # the desktop program, its tests and screenshots
+  qt6-base-dev libgl-dev xvfb xauth fonts-ipafont-gothic
 )
 
 missing=()

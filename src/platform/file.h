@@ -37,6 +37,8 @@ enum class MakeFolderResult {
 MakeFolderResult MakeFolder(const std::string& path, std::string* error);
 
 bool IsFolder(const std::string& path);
+// Whether anything at all exists at `path`.
+bool FileExists(const std::string& path);
 
 }  // namespace plimber::platform
 

@@ -98,4 +98,8 @@ bool IsFolder(const std::string& path) {
          (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool FileExists(const std::string& path) {
+  return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 }  // namespace plimber::platform

@@ -1,0 +1,143 @@
+#include "global/settings.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "convert/columns.h"
+#include "global/number.h"
+#include "platform/file.h"
+#include "platform/locations.h"
+
+namespace plimber {
+namespace {
+
+constexpr char kSettingsFileName[] = "qdv.ini";
+constexpr std::string_view kDefaultMarker = "z";
+constexpr int16_t kDefaultDirNameLength = 3;
+
+// The lines of the settings text; CR LF, LF and CR each end a line.
+std::vector<std::string_view> SplitSettingsLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = text.size();
+    lines.push_back(text.substr(pos, end - pos));
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
+      ++end;
+    pos = end + 1;
+  }
+  return lines;
+}
+
+// The characters of `line` from position `from` (1-based) to its end.
+std::string From(std::string_view line, int64_t from) {
+  Columns columns;
+  columns.Assign(Utf8(), line);
+  return std::string(columns.Take(from, columns.Count()));
+}
+
+void SetDefaults(Settings& s) {
+  s.DefaultDir = s.WindowsDir;
+  s.DirNameLength = kDefaultDirNameLength;
+  s.EditorCommand = platform::DefaultEditorCommand(s.WindowsDir);
+}
+
+// Takes the values from the settings text, by position alone.
+void TakeValues(Settings& s, std::string_view text) {
+  const std::vector<std::string_view> lines = SplitSettingsLines(text);
+  auto line = [&](size_t n) {
+    return n <= lines.size() ? lines[n - 1] : std::string_view();
+  };
+  const std::string dir = From(line(1), 14);
+  s.DefaultDir = dir == kDefaultMarker ? s.WindowsDir : dir;
+  // A number outside the 16-bit range would not fit; the default stands in.
+  const int64_t length = ReadLeadingNumber(From(line(2), 11));
+  s.DirNameLength = length >= INT16_MIN && length <= INT16_MAX
+                        ? static_cast<int16_t>(length)
+                        : kDefaultDirNameLength;
+  const std::string editor = From(line(3), 10);
+  s.EditorCommand = editor == kDefaultMarker
+                        ? platform::DefaultEditorCommand(s.WindowsDir)
+                        : editor;
+}
+
+}  // namespace
+
+void LocateProgram(Program& p) {
+  Settings& s = p.Settings;
+  s.WindowsDir = platform::WindowsDirectory();
+  const std::string exe = platform::ExecutablePath();
+#ifdef _WIN32
+  const size_t cut = exe.rfind('\\');
+#else
+  const size_t cut = exe.rfind('/');
+#endif
+  s.ProgramDir = cut == std::string::npos ? std::string() : exe.substr(0, cut);
+}
+
+void ChooseSettingsPath(Program& p) {
+  Settings& s = p.Settings;
+  const std::string beside = s.ProgramDir + platform::kPathSeparator +
+                             kSettingsFileName;
+  if (platform::IsFolderWritable(s.ProgramDir)) {
+    s.SettingsPath = beside;
+    return;
+  }
+  const std::string folder = platform::UserSettingsFolder();
+  std::string ignored;
+  if (folder.empty() || !platform::MakeFolders(folder, &ignored)) {
+    // Nowhere better: the file beside the program, whose failures are
+    // reported when it is read or written.
+    s.SettingsPath = beside;
+    return;
+  }
+  s.SettingsPath = folder + platform::kPathSeparator + kSettingsFileName;
+}
+
+bool ReadSettings(Program& p, std::string* error) {
+  Settings& s = p.Settings;
+  std::string bytes;
+  std::string reason;
+  if (!platform::ReadWholeFile(s.SettingsPath, &bytes, &reason)) {
+    if (!platform::IsFolder(s.SettingsPath) &&
+        !platform::FileExists(s.SettingsPath))
+      return ResetSettings(p, error);
+    SetDefaults(s);
+    *error = s.SettingsPath + ": " + reason;
+    return false;
+  }
+  TakeValues(s, platform::SettingsTextFromFile(bytes));
+  return true;
+}
+
+bool WriteSettings(Program& p, std::string* error) {
+  const Settings& s = p.Settings;
+  std::string text;
+  text.append("[DefaultDir]=").append(s.DefaultDir).append("\r\n");
+  text.append("[DirName]=").append(std::to_string(s.DirNameLength)).append("\r\n");
+  text.append("[Editor]=").append(s.EditorCommand).append("\r\n");
+  text.append("\r\n");
+  std::string reason;
+  if (!platform::WriteWholeFile(s.SettingsPath,
+                                platform::SettingsTextToFile(text), &reason)) {
+    *error = s.SettingsPath + ": " + reason;
+    return false;
+  }
+  return true;
+}
+
+bool ResetSettings(Program& p, std::string* error) {
+  Settings& s = p.Settings;
+  s.DefaultDir = std::string(kDefaultMarker);
+  s.DirNameLength = kDefaultDirNameLength;
+  s.EditorCommand = std::string(kDefaultMarker);
+  const bool written = WriteSettings(p, error);
+  // The record gets the values the markers stand for, whether or not the
+  // file could take them.
+  TakeValues(s, "[DefaultDir]=z\r\n[DirName]=3\r\n[Editor]=z\r\n");
+  return written;
+}
+
+}  // namespace plimber

@@ -1,0 +1,39 @@
+// The settings file "qdv.ini" and the program's own locations. All four
+// operations work on Program::Settings in place.
+//
+// The file holds three lines, read by position: "[DefaultDir]=" and the
+// default folder, "[DirName]=" and the folder-name length, "[Editor]=" and
+// the editor command; "z" in line 1 or 3 stands for the system default.
+#ifndef PLIMBER_GLOBAL_SETTINGS_H_
+#define PLIMBER_GLOBAL_SETTINGS_H_
+
+#include <string>
+
+#include "global/program.h"
+
+namespace plimber {
+
+// Sets WindowsDir (the home folder outside Windows) and ProgramDir (the
+// folder of the running executable).
+void LocateProgram(Program& p);
+
+// Sets SettingsPath: ProgramDir + separator + "qdv.ini", or the user's
+// configuration folder when ProgramDir cannot be written.
+void ChooseSettingsPath(Program& p);
+
+// Reads DefaultDir, DirNameLength and EditorCommand from SettingsPath.
+// Returns false, with the file and the reason in *error, when the file
+// cannot be read; a missing file gives the defaults, written to the file.
+bool ReadSettings(Program& p, std::string* error);
+
+// Writes the three values to SettingsPath, replacing the whole file. On
+// failure the values stay in memory and *error names the file and reason.
+bool WriteSettings(Program& p, std::string* error);
+
+// Puts "z", 3 and "z" into the file and the resolved defaults into the
+// record.
+bool ResetSettings(Program& p, std::string* error);
+
+}  // namespace plimber
+
+#endif  // PLIMBER_GLOBAL_SETTINGS_H_

@@ -1,0 +1,36 @@
+// Where the program and the user's things are, and the settings file's code
+// page.
+#ifndef PLIMBER_PLATFORM_LOCATIONS_H_
+#define PLIMBER_PLATFORM_LOCATIONS_H_
+
+#include <string>
+#include <string_view>
+
+namespace plimber::platform {
+
+// The Windows directory; elsewhere the user's home folder stands for it.
+std::string WindowsDirectory();
+// The full path of the running executable.
+std::string ExecutablePath();
+// The editor command that the settings' "z" stands for: the Windows
+// directory's "write.exe "; elsewhere the desktop's command for opening a
+// file ("xdg-open ", "open -t "). It ends with a blank, as a path follows.
+std::string DefaultEditorCommand(const std::string& windows_dir);
+// Whether a new file can be made in `folder`: tried, not guessed from
+// permission bits.
+bool IsFolderWritable(const std::string& folder);
+// The folder for the user's own copy of the settings file:
+// %APPDATA%\plimber on Windows, else $XDG_CONFIG_HOME/plimber or
+// ~/.config/plimber. Empty when none can be found.
+std::string UserSettingsFolder();
+// Makes `folder` and the folders above it that are missing.
+bool MakeFolders(const std::string& folder, std::string* error);
+
+// The settings file is text in the system's ANSI code page on Windows and
+// UTF-8 elsewhere; in memory it is UTF-8.
+std::string SettingsTextFromFile(std::string_view bytes);
+std::string SettingsTextToFile(std::string_view utf8);
+
+}  // namespace plimber::platform
+
+#endif  // PLIMBER_PLATFORM_LOCATIONS_H_

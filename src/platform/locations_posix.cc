@@ -1,0 +1,95 @@
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#ifdef __APPLE__
+#include <mach-o/dyld.h>
+#endif
+
+#include "platform/file.h"
+#include "platform/locations.h"
+
+namespace plimber::platform {
+
+std::string WindowsDirectory() {
+  const char* home = getenv("HOME");
+  if (home != nullptr && *home != '\0') return home;
+  const passwd* pw = getpwuid(getuid());
+  return pw != nullptr && pw->pw_dir != nullptr ? pw->pw_dir : "/";
+}
+
+std::string ExecutablePath() {
+#ifdef __APPLE__
+  uint32_t size = 0;
+  _NSGetExecutablePath(nullptr, &size);
+  std::vector<char> path(size + 1);
+  if (_NSGetExecutablePath(path.data(), &size) != 0) return {};
+  return path.data();
+#else
+  std::vector<char> path(PATH_MAX + 1);
+  for (;;) {
+    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+    if (n < 0) return {};
+    if (static_cast<size_t>(n) < path.size())
+      return std::string(path.data(), static_cast<size_t>(n));
+    path.resize(path.size() * 2);
+  }
+#endif
+}
+
+std::string DefaultEditorCommand(const std::string&) {
+#ifdef __APPLE__
+  return "open -t ";
+#else
+  return "xdg-open ";
+#endif
+}
+
+bool IsFolderWritable(const std::string& folder) {
+  std::string probe = folder + "/.plimber-write-test-XXXXXX";
+  const int fd = mkstemp(probe.data());
+  if (fd < 0) return false;
+  close(fd);
+  unlink(probe.c_str());
+  return true;
+}
+
+std::string UserSettingsFolder() {
+  const char* config = getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && config[0] == '/') return std::string(config) + "/plimber";
+  return WindowsDirectory() + "/.config/plimber";
+}
+
+bool MakeFolders(const std::string& folder, std::string* error) {
+  for (size_t cut = 1; cut <= folder.size(); ++cut) {
+    if (cut != folder.size() && folder[cut] != '/') continue;
+    const std::string part = folder.substr(0, cut);
+    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+      *error = part + ": " + strerror(errno);
+      return false;
+    }
+  }
+  if (!IsFolder(folder)) {
+    *error = folder + ": not a folder";
+    return false;
+  }
+  return true;
+}
+
+std::string SettingsTextFromFile(std::string_view bytes) {
+  return std::string(bytes);
+}
+
+std::string SettingsTextToFile(std::string_view utf8) {
+  return std::string(utf8);
+}
+
+}  // namespace plimber::platform

@@ -1,0 +1,106 @@
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+#include "platform/locations.h"
+#include "platform/text_win32.h"
+
+namespace plimber::platform {
+namespace {
+
+// ANSI code page text to UTF-8.
+std::string FromAnsi(std::string_view ansi) {
+  if (ansi.empty()) return {};
+  const int size = MultiByteToWideChar(CP_ACP, 0, ansi.data(),
+                                       static_cast<int>(ansi.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()),
+                      wide.data(), size);
+  return Narrow(wide);
+}
+
+std::string ToAnsi(std::string_view utf8) {
+  const std::wstring wide = Widen(utf8);
+  if (wide.empty()) return {};
+  const int size = WideCharToMultiByte(CP_ACP, 0, wide.data(),
+                                       static_cast<int>(wide.size()), nullptr,
+                                       0, nullptr, nullptr);
+  std::string ansi(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                      ansi.data(), size, nullptr, nullptr);
+  return ansi;
+}
+
+}  // namespace
+
+std::string WindowsDirectory() {
+  std::vector<char> buffer(MAX_PATH + 1);
+  const UINT n = GetWindowsDirectoryA(buffer.data(),
+                                      static_cast<UINT>(buffer.size()));
+  if (n == 0 || n >= buffer.size()) return "C:\\Windows";
+  return FromAnsi(std::string(buffer.data(), n));
+}
+
+std::string ExecutablePath() {
+  // Long paths would be cut short in a fixed buffer, so the buffer grows
+  // until the whole path fits.
+  std::vector<char> buffer(MAX_PATH + 1);
+  for (;;) {
+    const DWORD n = GetModuleFileNameA(nullptr, buffer.data(),
+                                       static_cast<DWORD>(buffer.size()));
+    if (n == 0) return {};
+    if (n < buffer.size()) return FromAnsi(std::string(buffer.data(), n));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string DefaultEditorCommand(const std::string& windows_dir) {
+  return windows_dir + "\\write.exe ";
+}
+
+bool IsFolderWritable(const std::string& folder) {
+  const std::wstring probe = Widen(folder + "\\.plimber-write-test");
+  HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+std::string UserSettingsFolder() {
+  const DWORD size = GetEnvironmentVariableW(L"APPDATA", nullptr, 0);
+  if (size == 0) return {};
+  std::wstring value(size, L'\0');
+  value.resize(GetEnvironmentVariableW(L"APPDATA", value.data(), size));
+  return Narrow(value) + "\\plimber";
+}
+
+bool MakeFolders(const std::string& folder, std::string* error) {
+  for (size_t cut = 3; cut <= folder.size(); ++cut) {
+    if (cut != folder.size() && folder[cut] != '\\' && folder[cut] != '/')
+      continue;
+    const std::string part = folder.substr(0, cut);
+    if (!CreateDirectoryW(Widen(part).c_str(), nullptr) &&
+        GetLastError() != ERROR_ALREADY_EXISTS) {
+      *error = part + ": " + SystemMessage(GetLastError());
+      return false;
+    }
+  }
+  if (!IsFolder(folder)) {
+    *error = folder + ": not a folder";
+    return false;
+  }
+  return true;
+}
+
+std::string SettingsTextFromFile(std::string_view bytes) {
+  return FromAnsi(bytes);
+}
+
+std::string SettingsTextToFile(std::string_view utf8) { return ToAnsi(utf8); }
+
+}  // namespace plimber::platform
