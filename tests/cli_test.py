@@ -133,6 +133,28 @@ class CliTest(unittest.TestCase):
         self.assertEqual(r.stdout, b"")
         self.assertTrue(os.path.isfile(os.path.join(self.dir, "q", "00001.eml")))
 
+    def test_folder_name_length_from_the_settings_file(self):
+        bin_dir = os.path.join(self.dir, "bin")
+        os.mkdir(bin_dir)
+        cli = shutil.copy(CLI, bin_dir)
+        log = self.write("garden.log", b"No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\n")
+        # Without a settings file: 3, and no file is made.
+        r = subprocess.run([cli, "--settings"], capture_output=True)
+        self.assertIn(b"[DirName]=3\n", r.stdout)
+        self.assertIn(b"(not made yet)", r.stdout)
+        self.assertFalse(os.path.exists(os.path.join(bin_dir, "qdv.ini")))
+        with open(os.path.join(bin_dir, "qdv.ini"), "wb") as f:
+            f.write(b"[DefaultDir]=/x\r\n[DirName]=5\r\n[Editor]=vi \r\n\r\n")
+        r = subprocess.run([cli, "--settings"], capture_output=True)
+        self.assertEqual(r.stdout, f"settings file: {bin_dir}/qdv.ini\n"
+                         "[DefaultDir]=/x\n[DirName]=5\n[Editor]=vi \n".encode())
+        r = subprocess.run([cli, "--yes", log], capture_output=True)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertTrue(os.path.isfile(os.path.join(self.dir, "garde", "00001.eml")))
+        # -n still wins.
+        r = subprocess.run([cli, "--yes", "-n", "2", log], capture_output=True)
+        self.assertTrue(os.path.isfile(os.path.join(self.dir, "ga", "00001.eml")))
+
     def interactive(self, answers, *args):
         """Runs the tool with a terminal on standard input and `answers`
         typed into it."""

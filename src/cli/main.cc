@@ -8,6 +8,8 @@
 #include "convert/conversion_run.h"
 #include "global/number.h"
 #include "global/program.h"
+#include "global/settings.h"
+#include "platform/file.h"
 #include "platform/terminal.h"
 #include "plimber_config.h"
 
@@ -29,10 +31,11 @@ void Usage(std::FILE* stream) {
       "\n"
       "options:\n"
       "  -n, --dir-name-length N  characters of the log's name that name its\n"
-      "                           folder (default 3)\n"
+      "                           folder (default: from the settings file, else 3)\n"
       "      --full-auto          ask only before the first log\n"
       "  -y, --yes                answer every question OK or Yes unasked\n"
       "  -q, --quiet              print errors only\n"
+      "      --settings           show the settings file and its values and exit\n"
       "      --bell               sound the terminal bell after each log\n"
       "      --help               show this help and exit\n"
       "      --version            show the version and exit\n"
@@ -47,11 +50,36 @@ int UsageError(const std::string& message) {
   return kExitUsage;
 }
 
+// The settings file beside the program (or in the user's folder) gives the
+// default folder-name length. The command-line tool only reads it: a missing
+// file leaves the defaults and is not made.
+void LoadSettings(Program& program) {
+  LocateProgram(program);
+  ChooseSettingsPath(program);
+  SetDefaultSettings(program);
+  if (!platform::FileExists(program.Settings.SettingsPath)) return;
+  std::string error;
+  if (!ReadSettings(program, &error))
+    std::fprintf(stderr, "plimber-cli: warning: %s\n", error.c_str());
+}
+
+int ShowSettings(Program& program) {
+  const Settings& s = program.Settings;
+  std::printf("settings file: %s%s\n", s.SettingsPath.c_str(),
+              platform::FileExists(s.SettingsPath) ? "" : " (not made yet)");
+  std::printf("[DefaultDir]=%s\n[DirName]=%d\n[Editor]=%s\n",
+              s.DefaultDir.c_str(), s.DirNameLength, s.EditorCommand.c_str());
+  return kExitOk;
+}
+
 int Main(int argc, char** argv) {
   platform::PrepareConsole();
+  Program program(nullptr);
+  LoadSettings(program);
   const std::vector<std::string> args =
       platform::CommandLineArguments(argc, argv);
   TerminalOptions options;
+  options.DirNameLengthText = std::to_string(program.Settings.DirNameLength);
   bool full_auto = false;
   std::vector<std::string> logs;
   bool only_logs = false;
@@ -82,6 +110,8 @@ int Main(int argc, char** argv) {
         return UsageError("the folder-name length '" + value +
                           "' is not a number from 0 to 32767");
       options.DirNameLengthText = value;
+    } else if (arg == "--settings") {
+      return ShowSettings(program);
     } else if (arg == "--full-auto") {
       full_auto = true;
     } else if (arg == "-y" || arg == "--yes") {
@@ -104,7 +134,6 @@ int Main(int argc, char** argv) {
                      platform::IsTerminal(platform::Stream::kError) &&
                      term != "dumb";
 
-  Program program(nullptr);
   TerminalHost host(&program, std::move(logs), options, stdin);
   program.Host = &host;
   program.Run.FullAuto = full_auto ? 1 : 0;

@@ -38,12 +38,6 @@ std::string From(std::string_view line, int64_t from) {
   return std::string(columns.Take(from, columns.Count()));
 }
 
-void SetDefaults(Settings& s) {
-  s.DefaultDir = s.WindowsDir;
-  s.DirNameLength = kDefaultDirNameLength;
-  s.EditorCommand = platform::DefaultEditorCommand(s.WindowsDir);
-}
-
 // Takes the values from the settings text, by position alone.
 void TakeValues(Settings& s, std::string_view text) {
   const std::vector<std::string_view> lines = SplitSettingsLines(text);
@@ -104,7 +98,7 @@ bool ReadSettings(Program& p, std::string* error) {
     if (!platform::IsFolder(s.SettingsPath) &&
         !platform::FileExists(s.SettingsPath))
       return ResetSettings(p, error);
-    SetDefaults(s);
+    SetDefaultSettings(p);
     *error = s.SettingsPath + ": " + reason;
     return false;
   }
@@ -128,6 +122,10 @@ bool WriteSettings(Program& p, std::string* error) {
   return true;
 }
 
+void SetDefaultSettings(Program& p) {
+  TakeValues(p.Settings, "[DefaultDir]=z\r\n[DirName]=3\r\n[Editor]=z\r\n");
+}
+
 bool ResetSettings(Program& p, std::string* error) {
   Settings& s = p.Settings;
   s.DefaultDir = std::string(kDefaultMarker);
@@ -136,7 +134,7 @@ bool ResetSettings(Program& p, std::string* error) {
   const bool written = WriteSettings(p, error);
   // The record gets the values the markers stand for, whether or not the
   // file could take them.
-  TakeValues(s, "[DefaultDir]=z\r\n[DirName]=3\r\n[Editor]=z\r\n");
+  SetDefaultSettings(p);
   return written;
 }
 

@@ -30,6 +30,9 @@ bool ReadSettings(Program& p, std::string* error);
 // failure the values stay in memory and *error names the file and reason.
 bool WriteSettings(Program& p, std::string* error);
 
+// Puts the resolved defaults into the record only; the file is left alone.
+void SetDefaultSettings(Program& p);
+
 // Puts "z", 3 and "z" into the file and the resolved defaults into the
 // record.
 bool ResetSettings(Program& p, std::string* error);

@@ -1,0 +1,162 @@
+#include "global/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/file.h"
+#include "platform/locations.h"
+#include "testing/scripted_host.h"
+#include "testing/temp_folder.h"
+
+namespace plimber {
+namespace {
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  SettingsTest() {
+    p.Settings.WindowsDir = "/windir";
+    p.Settings.SettingsPath = dir / "qdv.ini";
+  }
+  std::string FileText() { return testing::ReadFileBytes(dir / "qdv.ini"); }
+  std::string DefaultEditor() {
+    return platform::DefaultEditorCommand(p.Settings.WindowsDir);
+  }
+
+  testing::TempFolder dir;
+  testing::ScriptedHost host;
+  Program p{&host};
+  std::string error;
+};
+
+TEST_F(SettingsTest, ReadsValuesByPosition) {
+  const struct {
+    const char* what;
+    std::string file;
+    std::string default_dir;
+    int16_t length;
+    std::string editor;  // "<default>" for the resolved default editor
+  } cases[] = {
+      {"as written", "[DefaultDir]=/logs\r\n[DirName]=3\r\n[Editor]=vi \r\n\r\n",
+       "/logs", 3, "vi "},
+      {"labels are never compared",
+       "ABCDEFGHIJKLM/data\r\n0123456789 5\r\nXXXXXXXXXed\r\n", "/data", 5,
+       "ed"},
+      {"z is the default marker",
+       "[DefaultDir]=z\r\n[DirName]=3\r\n[Editor]=z\r\n", "/windir", 3,
+       "<default>"},
+      {"Z is a value", "[DefaultDir]=Z\r\n[DirName]=3\r\n[Editor]=Z\r\n", "Z", 3,
+       "Z"},
+      {"no number gives 0", "[DefaultDir]=a\r\n[DirName]=\r\n[Editor]=b\r\n",
+       "a", 0, "b"},
+      {"blanks are ignored", "[DefaultDir]=a\r\n[DirName]= 7\r\n[Editor]=b\r\n",
+       "a", 7, "b"},
+      {"the leading number", "[DefaultDir]=a\r\n[DirName]=12abc\r\n[Editor]=b\r\n",
+       "a", 12, "b"},
+      {"half to even, down", "[DefaultDir]=a\r\n[DirName]=2.5\r\n[Editor]=b\r\n",
+       "a", 2, "b"},
+      {"half to even, up", "[DefaultDir]=a\r\n[DirName]=3.5\r\n[Editor]=b\r\n",
+       "a", 4, "b"},
+      {"outside 16 bits gives the default",
+       "[DefaultDir]=a\r\n[DirName]=99999\r\n[Editor]=b\r\n", "a", 3, "b"},
+      {"negative in range is kept",
+       "[DefaultDir]=a\r\n[DirName]=-5\r\n[Editor]=b\r\n", "a", -5, "b"},
+      {"further lines are ignored",
+       "[DefaultDir]=a\r\n[DirName]=4\r\n[Editor]=b\r\nmore\r\nand more\r\n",
+       "a", 4, "b"},
+      {"one line only", "[DefaultDir]=a\r\n", "a", 0, ""},
+      {"lines shorter than their labels", "[Def\r\n[Dir\r\n[Ed\r\n", "", 0, ""},
+      {"LF line ends", "[DefaultDir]=a\n[DirName]=6\n[Editor]=b \n", "a", 6,
+       "b "},
+      {"Japanese path counted in characters",
+       "[DefaultDir]=/ログ/会議室\r\n[DirName]=3\r\n[Editor]=z\r\n",
+       "/ログ/会議室", 3, "<default>"},
+      {"a non-ASCII label still ends at character 13",
+       "［DefaultDir］=/x\r\n[DirName]=3\r\n[Editor]=e\r\n", "/x", 3, "e"},
+  };
+  for (const auto& c : cases) {
+    dir.Write("qdv.ini", c.file);
+    ASSERT_TRUE(ReadSettings(p, &error)) << c.what << ": " << error;
+    EXPECT_EQ(p.Settings.DefaultDir, c.default_dir) << c.what;
+    EXPECT_EQ(p.Settings.DirNameLength, c.length) << c.what;
+    EXPECT_EQ(p.Settings.EditorCommand,
+              c.editor == "<default>" ? DefaultEditor() : c.editor)
+        << c.what;
+  }
+}
+
+TEST_F(SettingsTest, WrittenValuesReadBack) {
+  p.Settings.DefaultDir = "/home/波野/ログ 置き場";
+  p.Settings.DirNameLength = 7;
+  p.Settings.EditorCommand = "/usr/bin/エディタ --new ";
+  ASSERT_TRUE(WriteSettings(p, &error)) << error;
+  EXPECT_EQ(FileText(),
+            "[DefaultDir]=/home/波野/ログ 置き場\r\n[DirName]=7\r\n"
+            "[Editor]=/usr/bin/エディタ --new \r\n\r\n");
+  p.Settings.DefaultDir = p.Settings.EditorCommand = "";
+  p.Settings.DirNameLength = 0;
+  ASSERT_TRUE(ReadSettings(p, &error)) << error;
+  EXPECT_EQ(p.Settings.DefaultDir, "/home/波野/ログ 置き場");
+  EXPECT_EQ(p.Settings.DirNameLength, 7);
+  EXPECT_EQ(p.Settings.EditorCommand, "/usr/bin/エディタ --new ");
+}
+
+TEST_F(SettingsTest, ResetWritesMarkersAndResolvesThem) {
+  ASSERT_TRUE(ResetSettings(p, &error)) << error;
+  EXPECT_EQ(FileText(), "[DefaultDir]=z\r\n[DirName]=3\r\n[Editor]=z\r\n\r\n");
+  EXPECT_EQ(p.Settings.DefaultDir, "/windir");
+  EXPECT_EQ(p.Settings.DirNameLength, 3);
+  EXPECT_EQ(p.Settings.EditorCommand, DefaultEditor());
+  ASSERT_TRUE(WriteSettings(p, &error)) << error;
+  EXPECT_EQ(FileText(), "[DefaultDir]=/windir\r\n[DirName]=3\r\n[Editor]=" +
+                            DefaultEditor() + "\r\n\r\n");
+}
+
+TEST_F(SettingsTest, AMissingFileGivesTheDefaultsAndIsWritten) {
+  ASSERT_TRUE(ReadSettings(p, &error)) << error;
+  EXPECT_EQ(p.Settings.DefaultDir, "/windir");
+  EXPECT_EQ(p.Settings.DirNameLength, 3);
+  EXPECT_EQ(FileText(), "[DefaultDir]=z\r\n[DirName]=3\r\n[Editor]=z\r\n\r\n");
+}
+
+TEST_F(SettingsTest, AnUnreadableFileKeepsDefaultsAndNamesTheFile) {
+  std::filesystem::create_directory(dir / "qdv.ini");
+  EXPECT_FALSE(ReadSettings(p, &error));
+  EXPECT_EQ(error.find(dir / "qdv.ini: "), 0u) << error;
+  EXPECT_EQ(p.Settings.DefaultDir, "/windir");
+  EXPECT_EQ(p.Settings.DirNameLength, 3);
+}
+
+TEST_F(SettingsTest, AFailedWriteKeepsTheValuesAndNamesTheFile) {
+  p.Settings.SettingsPath = dir / "missing-folder/qdv.ini";
+  p.Settings.DirNameLength = 9;
+  EXPECT_FALSE(WriteSettings(p, &error));
+  EXPECT_EQ(error.find(dir / "missing-folder/qdv.ini: "), 0u) << error;
+  EXPECT_EQ(p.Settings.DirNameLength, 9);
+}
+
+TEST_F(SettingsTest, LocateProgramFindsThisExecutable) {
+  LocateProgram(p);
+  EXPECT_TRUE(std::filesystem::exists(p.Settings.ProgramDir +
+                                      "/plimber_core_tests"))
+      << p.Settings.ProgramDir;
+  EXPECT_EQ(p.Settings.WindowsDir, platform::WindowsDirectory());
+}
+
+TEST_F(SettingsTest, SettingsLiveInTheUserFolderWhenTheProgramFolderIsNotWritable) {
+  p.Settings.ProgramDir = dir.Path();
+  ChooseSettingsPath(p);
+  EXPECT_EQ(p.Settings.SettingsPath, dir / "qdv.ini");
+
+  p.Settings.ProgramDir = dir / "no-such-folder";
+  setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+  ChooseSettingsPath(p);
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(p.Settings.SettingsPath, dir / "config/plimber/qdv.ini");
+  EXPECT_TRUE(platform::IsFolder(dir / "config/plimber"));
+}
+
+}  // namespace
+}  // namespace plimber
