@@ -7,6 +7,8 @@ packages=(
   # the build and the core's tests
   build-essential cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev
+  # the threading test: a real mail indexer
+  notmuch
   # the desktop program, its tests and screenshots
   qt6-base-dev libgl-dev xvfb xauth fonts-ipafont-gothic
 )

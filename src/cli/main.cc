@@ -1,11 +1,14 @@
 // plimber-cli: converts forum logs into folders of message files from the
 // command line, as one run over the logs named.
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/terminal_host.h"
 #include "convert/conversion_run.h"
+#include "convert/mbox.h"
 #include "global/number.h"
 #include "global/program.h"
 #include "global/settings.h"
@@ -37,6 +40,14 @@ void Usage(std::FILE* stream) {
       "  -q, --quiet              print errors only\n"
       "      --settings           show the settings file and its values and exit\n"
       "      --bell               sound the terminal bell after each log\n"
+      "      --encoding NAME      the logs' code page: shift_jis (default),\n"
+      "                           euc-jp, utf-8, or auto to tell from each\n"
+      "                           log's bytes\n"
+      "      --mime               message files for today's mail readers:\n"
+      "                           MIME headers, encoded names and subjects,\n"
+      "                           Message-Ids unique across logs\n"
+      "      --mbox FILE          also write the run's messages into one\n"
+      "                           mbox file (mboxrd)\n"
       "      --help               show this help and exit\n"
       "      --version            show the version and exit\n"
       "\n"
@@ -72,6 +83,36 @@ int ShowSettings(Program& program) {
   return kExitOk;
 }
 
+std::filesystem::path PathOf(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// Whether `path` names the same existing file as one of `logs`.
+bool IsOneOf(const std::string& path, const std::vector<std::string>& logs) {
+  for (const std::string& log : logs) {
+    std::error_code ignored;
+    if (std::filesystem::equivalent(PathOf(path), PathOf(log), ignored))
+      return true;
+  }
+  return false;
+}
+
+// The value of an option given as "--name VALUE" or "--name=VALUE"; false
+// when `arg` is not that option.
+bool OptionValue(const std::vector<std::string>& args, size_t* i,
+                 const std::string& name, std::string* value, bool* missing) {
+  const std::string& arg = args[*i];
+  if (arg == name) {
+    *missing = *i + 1 == args.size();
+    if (!*missing) *value = args[++*i];
+    return true;
+  }
+  if (arg.rfind(name + "=", 0) != 0) return false;
+  *value = arg.substr(name.size() + 1);
+  *missing = false;
+  return true;
+}
+
 int Main(int argc, char** argv) {
   platform::PrepareConsole();
   Program program(nullptr);
@@ -81,10 +122,15 @@ int Main(int argc, char** argv) {
   TerminalOptions options;
   options.DirNameLengthText = std::to_string(program.Settings.DirNameLength);
   bool full_auto = false;
+  std::string encoding = "shift_jis";
+  bool mime = false;
+  std::string mbox;
   std::vector<std::string> logs;
   bool only_logs = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    std::string value;
+    bool missing = false;
     if (only_logs || arg.empty() || arg[0] != '-' || arg == "-") {
       logs.push_back(arg);
     } else if (arg == "--") {
@@ -120,11 +166,25 @@ int Main(int argc, char** argv) {
       options.Quiet = true;
     } else if (arg == "--bell") {
       options.Bell = true;
+    } else if (OptionValue(args, &i, "--encoding", &value, &missing)) {
+      if (missing) return UsageError("--encoding needs a code page name");
+      if (value != "auto" && CodePageNamed(value) == nullptr)
+        return UsageError("unknown encoding '" + value +
+                          "' (use shift_jis, euc-jp, utf-8 or auto)");
+      encoding = value;
+    } else if (arg == "--mime") {
+      mime = true;
+    } else if (OptionValue(args, &i, "--mbox", &value, &missing)) {
+      if (missing || value.empty())
+        return UsageError("--mbox needs a file name");
+      mbox = value;
     } else {
       return UsageError("unknown option '" + arg + "'");
     }
   }
   if (logs.empty()) return UsageError("no log files given");
+  if (!mbox.empty() && IsOneOf(mbox, logs))
+    return UsageError("the mbox file '" + mbox + "' is one of the logs");
   if (!options.AnswerYes && !platform::IsTerminal(platform::Stream::kInput))
     return UsageError(
         "standard input is not a terminal, so the questions cannot be "
@@ -137,6 +197,11 @@ int Main(int argc, char** argv) {
   TerminalHost host(&program, std::move(logs), options, stdin);
   program.Host = &host;
   program.Run.FullAuto = full_auto ? 1 : 0;
+  program.Options.DetectCodePage = encoding == "auto";
+  if (!program.Options.DetectCodePage)
+    program.Options.LogCodePage = CodePageNamed(encoding);
+  program.Options.Mime = mime;
+  program.Options.MboxPath = mbox;
   RunConversion(program);
   host.PrintFinishedLogs(true);
 
@@ -155,6 +220,21 @@ int Main(int argc, char** argv) {
                 "%zu message files written%s\n",
                 converted, skipped, failed, messages,
                 cancelled ? "; run cancelled" : "");
+  }
+  if (!mbox.empty()) {
+    std::string error;
+    if (!WriteMbox(program, &error)) {
+      const std::string line = platform::ToTerminalEncoding(
+          "plimber-cli: error: cannot write the mbox file " + error + "\n");
+      std::fwrite(line.data(), 1, line.size(), stderr);
+      return kExitFailed;
+    }
+    if (!options.Quiet) {
+      const std::string line = platform::ToTerminalEncoding(
+          "plimber-cli: " + std::to_string(messages) + " messages written to " +
+          mbox + "\n");
+      std::fwrite(line.data(), 1, line.size(), stdout);
+    }
   }
   if (failed > 0) return kExitFailed;
   return cancelled ? kExitCancelled : kExitOk;

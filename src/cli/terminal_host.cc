@@ -161,6 +161,8 @@ void TerminalHost::PrintFinishedLogs(bool final) {
                   " message files were written to " + r.OutputFolder;
         break;
     }
+    // Only a detected code page is named.
+    if (!r.Encoding.empty()) line += " (read as " + r.Encoding + ")";
     Print(stdout, line + "\n");
   }
   std::fflush(stdout);

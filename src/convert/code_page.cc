@@ -1,5 +1,7 @@
 #include "convert/code_page.h"
 
+#include <initializer_list>
+
 namespace plimber {
 namespace {
 
@@ -42,18 +44,101 @@ size_t Utf8CharSize(std::string_view text, size_t pos) {
   return size;
 }
 
+bool IsEucByte(unsigned char c) { return c >= 0xA1 && c <= 0xFE; }
+
+size_t EucJpCharSize(std::string_view text, size_t pos) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  const size_t size = lead == 0x8F                        ? 3
+                      : (lead == 0x8E || IsEucByte(lead)) ? 2
+                                                          : 1;
+  if (size == 1 || pos + size > text.size()) return 1;
+  for (size_t i = 1; i < size; ++i)
+    if (!IsEucByte(static_cast<unsigned char>(text[pos + i]))) return 1;
+  return size;
+}
+
+// Every byte from 0x80 is part of a well-formed EUC-JP character.
+bool IsValidEucJp(std::string_view text) {
+  for (size_t pos = 0; pos < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    const size_t n = EucJpCharSize(text, pos);
+    if (lead >= 0x80 && n == 1) return false;
+    // Half-width katakana end at 0xDF.
+    if (lead == 0x8E && static_cast<unsigned char>(text[pos + 1]) > 0xDF)
+      return false;
+    pos += n;
+  }
+  return true;
+}
+
+// Whether the bytes read as ordinary Shift_JIS text: every lead byte has its
+// trail byte, every double-byte character lies in a row that Windows assigns
+// (not the unassigned rows 85, 86, EB, EC, EF nor the user-defined rows F0
+// to F9), and the half-width katakana are not mostly "､" and "･".
+//
+// EUC-JP text read as Shift_JIS fails one of these soon: the first byte of
+// every EUC-JP hiragana and katakana (A4, A5) reads as "､" or "･", and the
+// second byte of "ん", "を", "る" or "れ" as a lead byte of a row that
+// Windows leaves empty.
+bool IsPlausibleShiftJis(std::string_view text) {
+  size_t half_width = 0, commas_and_dots = 0;
+  for (size_t pos = 0; pos < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    const size_t n = ShiftJisCharSize(text, pos);
+    if (n == 1 && lead >= 0x80) {
+      if (lead < 0xA1 || lead > 0xDF) return false;
+      ++half_width;
+      if (lead == 0xA4 || lead == 0xA5) ++commas_and_dots;
+    } else if (n == 2 && (lead == 0x85 || lead == 0x86 || lead == 0xEB ||
+                          lead == 0xEC || (lead >= 0xEF && lead <= 0xF9))) {
+      return false;
+    }
+    pos += n;
+  }
+  return half_width < 4 || commas_and_dots * 3 < half_width;
+}
+
 }  // namespace
 
 const CodePage& ShiftJis() {
-  static constexpr CodePage kShiftJis{"shift_jis", ShiftJisCharSize,
-                                      "\x81\x40", "\x82\xD6"};
+  static constexpr CodePage kShiftJis{"shift_jis", ShiftJisCharSize, "\x81\x40",
+                                      "\x82\xD6", "Shift_JIS"};
   return kShiftJis;
 }
 
 const CodePage& Utf8() {
   static constexpr CodePage kUtf8{"utf-8", Utf8CharSize, "\xE3\x80\x80",
-                                  "\xE3\x81\xB8"};
+                                  "\xE3\x81\xB8", "UTF-8"};
   return kUtf8;
+}
+
+const CodePage& EucJp() {
+  static constexpr CodePage kEucJp{"euc-jp", EucJpCharSize, "\xA1\xA1",
+                                   "\xA4\xD8", "EUC-JP"};
+  return kEucJp;
+}
+
+const CodePage* CodePageNamed(std::string_view name) {
+  for (const CodePage* code_page : {&ShiftJis(), &EucJp(), &Utf8()})
+    if (code_page->Name == name) return code_page;
+  return nullptr;
+}
+
+const CodePage& DetectCodePage(std::string_view text) {
+  bool utf8 = true, multi_byte = false, beyond_two_bytes = false;
+  for (size_t pos = 0; pos < text.size() && utf8;) {
+    const size_t n = Utf8CharSize(text, pos);
+    if (n == 1 && static_cast<unsigned char>(text[pos]) >= 0x80) utf8 = false;
+    multi_byte |= n > 1;
+    beyond_two_bytes |= n > 2;
+    pos += n;
+  }
+  // Pairs of half-width katakana in Shift_JIS can look like two-byte UTF-8
+  // characters; Japanese in UTF-8 always has characters of three bytes.
+  if (utf8 && multi_byte && (beyond_two_bytes || !IsPlausibleShiftJis(text)))
+    return Utf8();
+  if (IsValidEucJp(text) && !IsPlausibleShiftJis(text)) return EucJp();
+  return ShiftJis();
 }
 
 }  // namespace plimber

@@ -21,6 +21,8 @@ struct CodePage {
   size_t (*CharSize)(std::string_view text, size_t pos);
   std::string_view IdeographicSpace;  // U+3000
   std::string_view ReplyMark;         // U+3078, the "へ" after a reply number
+  // The charset's name in MIME headers, as registered with IANA.
+  std::string_view MimeCharset;
 };
 
 // The code page of the logs the tool is made for: Shift_JIS as Windows
@@ -28,6 +30,20 @@ struct CodePage {
 const CodePage& ShiftJis();
 // UTF-8; also how the core segments file names.
 const CodePage& Utf8();
+// EUC-JP: JIS X 0208 as byte pairs 0xA1-0xFE, half-width katakana as 0x8E
+// and one byte, JIS X 0212 as 0x8F and a pair.
+const CodePage& EucJp();
+
+// The code page named "shift_jis", "euc-jp" or "utf-8" (as the settings
+// file and the command line spell them); nullptr for any other name.
+const CodePage* CodePageNamed(std::string_view name);
+
+// The code page a log's bytes are written in, for logs that do not say.
+// UTF-8 only for valid UTF-8 with multi-byte characters that no Shift_JIS
+// text would give; EUC-JP only for valid EUC-JP that is not plausible
+// Shift_JIS; Shift_JIS otherwise, so that a Shift_JIS log always reads as
+// one.
+const CodePage& DetectCodePage(std::string_view text);
 
 }  // namespace plimber
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "convert/columns.h"
+#include "testing/temp_folder.h"
 
 namespace plimber {
 namespace {
@@ -53,6 +54,105 @@ TEST(Utf8Test, SegmentsCharactersAndKeepsBrokenBytesSingle) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(Segments(Utf8(), c.bytes), c.sizes) << c.what;
+}
+
+TEST(EucJpTest, SegmentsCharacters) {
+  // Bytes from Python's euc_jp codec.
+  const SegmentCase cases[] = {
+      {"ideographic space and he", "\xA1\xA1\xA4\xD8", {2, 2}},
+      {"half-width katakana after 0x8E", "\x8E\xB1" "a", {2, 1}},
+      {"JIS X 0212 after 0x8F", "\x8F\xB0\xA1", {3}},
+      {"lone lead byte at the end", "a\xA4", {1, 1}},
+      {"lead byte before ASCII", "\xA4" "1", {1, 1}},
+      {"0x8F with one byte only", "\x8F\xB0" "a", {1, 1, 1}},
+      {"bytes below 0xA1 stand alone", "\x80\xA0\xFF", {1, 1, 1}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Segments(EucJp(), c.bytes), c.sizes) << c.what;
+  EXPECT_EQ(EucJp().IdeographicSpace, "\xA1\xA1");
+  EXPECT_EQ(EucJp().ReplyMark, "\xA4\xD8");
+}
+
+TEST(CodePageTest, NamedByTheirSettingNames) {
+  EXPECT_EQ(CodePageNamed("shift_jis"), &ShiftJis());
+  EXPECT_EQ(CodePageNamed("euc-jp"), &EucJp());
+  EXPECT_EQ(CodePageNamed("utf-8"), &Utf8());
+  EXPECT_EQ(CodePageNamed("auto"), nullptr);
+  EXPECT_EQ(CodePageNamed("Shift_JIS"), nullptr);
+  EXPECT_EQ(ShiftJis().MimeCharset, "Shift_JIS");
+  EXPECT_EQ(EucJp().MimeCharset, "EUC-JP");
+  EXPECT_EQ(Utf8().MimeCharset, "UTF-8");
+}
+
+struct DetectCase {
+  const char* what;
+  std::string bytes;
+  const CodePage* expected;
+};
+
+TEST(DetectCodePageTest, TellsTheCodePageFromTheBytes) {
+  // Texts encoded with Python's cp932, euc_jp and utf-8 codecs.
+  const std::string reply_sjis =
+      "No. 102 GRN00345  \x83g\x83}\x83g \x8D" "D\x82\xAB  Re: \x8Ft\x82"
+      "\xCC\x8E\xED\x82\xDC\x82\xAB\r\n99/03/01 22:40 101\x82\xD6\r\n"
+      "\x82\xDD\x82\xC7\x82\xE8\x82\xB3\x82\xF1\x81" "A\x82\xB1\x82\xF1"
+      "\x82\xCE\x82\xF1\x82\xCD\x81" "B\r\n";
+  const std::string reply_euc =
+      "No. 102 GRN00345  \xA5\xC8\xA5\xDE\xA5\xC8 \xB9\xA5\xA4\xAD  Re: "
+      "\xBD\xD5\xA4\xCE\xBC\xEF\xA4\xDE\xA4\xAD\r\n99/03/01 22:40 101"
+      "\xA4\xD8\r\n\xA4\xDF\xA4\xC9\xA4\xEA\xA4\xB5\xA4\xF3\xA1\xA2\xA4"
+      "\xB3\xA4\xF3\xA4\xD0\xA4\xF3\xA4\xCF\xA1\xA3\r\n";
+  const DetectCase cases[] = {
+      {"a Shift_JIS log with replies", reply_sjis, &ShiftJis()},
+      {"the same log in EUC-JP", reply_euc, &EucJp()},
+      {"the same log in UTF-8",
+       "No. 102 GRN00345  トマト 好き  Re: 春の種まき\r\n"
+       "99/03/01 22:40 101へ\r\nみどりさん、こんばんは。\r\n",
+       &Utf8()},
+      {"ASCII only", "No. 001 ABC01234  Zelk  Hello\r\n99/01/02 03:04\r\n",
+       &ShiftJis()},
+      {"empty", "", &ShiftJis()},
+      // Shift_JIS that is also valid EUC-JP or UTF-8 byte for byte.
+      {"Shift_JIS half-width katakana ﾐﾄﾞﾘ ﾃｽﾄﾃﾞｽ, valid EUC-JP",
+       "No. 001 ABC01234  \xD0\xC4\xDE\xD8  \xC3\xBD\xC4\xC3\xDE\xBD\r\n",
+       &ShiftJis()},
+      {"Shift_JIS half-width katakana ﾃｱ, valid UTF-8",
+       "No. 001 ABC01234  \xC3\xB1\r\n", &ShiftJis()},
+      {"Shift_JIS kanji from lead E0 with half-width katakana",
+       "No. 001 ABC01234 \xE0@\xB1\r\n", &ShiftJis()},
+      {"Shift_JIS with a lone lead byte", reply_sjis + "\x82", &ShiftJis()},
+      {"Shift_JIS with bytes that fit no code page",
+       reply_sjis + "\x80\xFF", &ShiftJis()},
+      // EUC-JP.
+      {"EUC-JP half-width katakana and kana",
+       "\x8E\xB6\x8E\xC0\x8E\xB6\x8E\xC5\xA4\xCE\xA5\xC6\xA5\xAD\xA5\xB9"
+       "\xA5\xC8\xA1\xA2\xA4\xC7\xA4\xB9\xA4\xCD\xA1\xA3\r\n",
+       &EucJp()},
+      {"EUC-JP with a broken byte is not EUC-JP", reply_euc + "\xFF",
+       &ShiftJis()},
+      // Too little to tell: kanji 山田 in EUC-JP read as plain Shift_JIS
+      // half-width katakana.
+      {"EUC-JP that is plausible Shift_JIS", "\xBB\xB3\xC5\xC4\r\n",
+       &ShiftJis()},
+      // UTF-8.
+      {"UTF-8 with a broken byte is not UTF-8",
+       "No. 001 ABC01234  へ\xFF\r\n", &ShiftJis()},
+      {"UTF-8 of two-byte characters that read as Shift_JIS katakana",
+       "caf\xC3\xA9\r\n", &ShiftJis()},
+      {"UTF-8 of two-byte characters that cannot be Shift_JIS",
+       "\xC3\x80\r\n", &Utf8()},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DetectCodePage(c.bytes).Name, c.expected->Name) << c.what;
+}
+
+TEST(DetectCodePageTest, TheBundledSamplesAreShiftJis) {
+  for (const char* name : {"garden01.log", "garden02.log", "travel99.log"}) {
+    const std::string bytes =
+        testing::ReadFileBytes(std::string(PLIMBER_SAMPLES_DIR) + "/" + name);
+    ASSERT_FALSE(bytes.empty()) << name;
+    EXPECT_EQ(DetectCodePage(bytes).Name, "shift_jis") << name;
+  }
 }
 
 TEST(ColumnsTest, TakesExistingColumnsOnly) {

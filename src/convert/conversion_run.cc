@@ -56,6 +56,7 @@ void RunConversion(Program& p) {
   RunState& run = p.Run;
   HostWindow& host = *p.Host;
   run.Reports.clear();
+  p.Mbox.clear();
   run.SelectedNames.assign(static_cast<size_t>(host.FileCount()), "");
   run.FirstPromptDone = 0;
   run.LastFileIndex = static_cast<int>(run.SelectedNames.size()) - 1;
@@ -76,7 +77,7 @@ void RunConversion(Program& p) {
     run.LogPath.push_back(platform::kPathSeparator);
     run.LogPath.append(CurrentName(p));
     run.Reports.push_back({CurrentName(p), run.LogPath, "",
-                           LogOutcome::kConverted, 0, ""});
+                           LogOutcome::kConverted, 0, "", ""});
     ShowWorking(p);
     LoadLog(p);
     if (run.ScanState == kScanAborted) {

@@ -22,6 +22,12 @@ void LoadLog(Program& p) {
     FailLog(p, p.Run.LogPath, error);
     return;
   }
+  // The header test and the folding of wide spaces count characters, so the
+  // code page must be known before the lines are split.
+  if (p.Options.DetectCodePage) {
+    p.Options.LogCodePage = &DetectCodePage(log.Text);
+    p.Run.Reports.back().Encoding = p.Options.LogCodePage->Name;
+  }
   SplitLines(p);
 
   if (p.Run.ScanState != kScanNoHeader) {

@@ -4,6 +4,8 @@
 
 #include "convert/conversion_run.h"
 #include "convert/header_parser.h"
+#include "convert/mbox.h"
+#include "convert/mime_words.h"
 #include "platform/file.h"
 
 namespace plimber {
@@ -11,6 +13,40 @@ namespace {
 
 bool Contains(std::string_view line, char c) {
   return line.find(c) != std::string_view::npos;
+}
+
+// The last component of the output folder's path.
+std::string_view FolderNameOf(std::string_view folder) {
+  const size_t cut = folder.rfind(platform::kPathSeparator);
+  return cut == std::string_view::npos ? folder : folder.substr(cut + 1);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "HH:MM" of a real time of day.
+bool IsTimeOfDay(std::string_view t) {
+  return t.size() == 5 && IsDigit(t[0]) && IsDigit(t[1]) && t[2] == ':' &&
+         IsDigit(t[3]) && IsDigit(t[4]) &&
+         (t[0] - '0') * 10 + t[1] - '0' < 24 && t[3] < '6';
+}
+
+// "<NUMBER.FOLDER@domain>", each part made safe for a message ID. Kept
+// within the 998 characters a header line may have, however long the
+// folder's name.
+std::string UniqueMessageId(std::string_view number, std::string_view folder,
+                            std::string_view mail_domain) {
+  constexpr size_t kMaxIdLeft = 900;
+  std::string id = AtomSafe(number);
+  const std::string folder_part = AtomSafe(folder);
+  if (!folder_part.empty()) id.append(".").append(folder_part);
+  if (id.size() > kMaxIdLeft) {
+    size_t cut = kMaxIdLeft;
+    // Never inside a "%XX".
+    while (cut > 0 && (id[cut - 1] == '%' || (cut > 1 && id[cut - 2] == '%')))
+      --cut;
+    id.resize(cut);
+  }
+  return "<" + id + "@" + std::string(mail_domain) + ">";
 }
 
 }  // namespace
@@ -53,8 +89,14 @@ void CollectBody(Program& p) {
 }
 
 bool WriteEml(Program& p) {
-  ComposeMessage(p.Fields, p.Options.ServiceMailDomain, &p.Composed);
   RunState& run = p.Run;
+  if (p.Options.Mime) {
+    ComposeMimeMessage(p.Fields, *p.Options.LogCodePage,
+                       p.Options.ServiceMailDomain,
+                       FolderNameOf(run.OutputFolder), &p.Composed);
+  } else {
+    ComposeMessage(p.Fields, p.Options.ServiceMailDomain, &p.Composed);
+  }
   run.EmlPath.assign(run.OutputFolder);
   run.EmlPath.push_back(platform::kPathSeparator);
   run.EmlPath.append(
@@ -65,6 +107,9 @@ bool WriteEml(Program& p) {
     return false;
   }
   ++run.Reports.back().MessagesWritten;
+  if (!p.Options.MboxPath.empty())
+    AppendMboxMessage(p.Fields, p.Options.ServiceMailDomain, p.Composed,
+                      &p.Mbox);
   return true;
 }
 
@@ -78,6 +123,62 @@ void ComposeMessage(const MessageFields& f, std::string_view mail_domain,
   out->append(f.MessageTime).append(":00 +0900\r\n");
   out->append("Message-Id: <").append(f.MessageNumber).append(">\r\n");
   out->append("References: <").append(f.ReplyNumber).append(">\r\n");
+  out->append("\r\n");
+  out->append(f.Body);
+  out->append("\r\n\r\n");
+}
+
+void ComposeMimeMessage(const MessageFields& f, const CodePage& code_page,
+                        std::string_view mail_domain,
+                        std::string_view folder_name, std::string* out) {
+  out->clear();
+  // From: the handle without the blank that ends it, then the address.
+  std::string_view name = f.HandleName;
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  const std::string address =
+      "<" + LocalPart(f.SenderId) + "@" + std::string(mail_domain) + ">";
+  std::vector<std::string> tokens;
+  constexpr size_t kFromRoom = kMimeLineLimit - sizeof("From: ") + 1;
+  if (!name.empty()) {
+    const std::string phrase = AsciiPhrase(name);
+    if (!NeedsEncodedWords(name) &&
+        phrase.size() + 1 + address.size() <= kFromRoom)
+      tokens.push_back(phrase);
+    else
+      tokens = EncodedWords(code_page, name, kFromRoom, kMimeLineLimit - 1);
+  }
+  tokens.push_back(address);
+  AppendFoldedField("From", tokens, out);
+
+  constexpr size_t kSubjectRoom = kMimeLineLimit - sizeof("Subject: ") + 1;
+  if (!NeedsEncodedWords(f.Subject) && f.Subject.size() <= kSubjectRoom) {
+    out->append("Subject: ").append(f.Subject).append("\r\n");
+  } else {
+    AppendFoldedField(
+        "Subject",
+        EncodedWords(code_page, f.Subject, kSubjectRoom, kMimeLineLimit - 1),
+        out);
+  }
+
+  // A date the log gives as it stands (not reformatted) is no real date.
+  if (!f.MessageDate.empty() && !Contains(f.MessageDate, '/') &&
+      IsTimeOfDay(f.MessageTime)) {
+    out->append("Date: ").append(f.MessageDate).append(" ");
+    out->append(f.MessageTime).append(":00 +0900\r\n");
+  }
+  out->append("Message-Id: ")
+      .append(UniqueMessageId(f.MessageNumber, folder_name, mail_domain))
+      .append("\r\n");
+  if (!f.ReplyNumber.empty()) {
+    out->append("References: ")
+        .append(UniqueMessageId(f.ReplyNumber, folder_name, mail_domain))
+        .append("\r\n");
+  }
+  out->append("MIME-Version: 1.0\r\n");
+  out->append("Content-Type: text/plain; charset=")
+      .append(code_page.MimeCharset)
+      .append("\r\n");
+  out->append("Content-Transfer-Encoding: 8bit\r\n");
   out->append("\r\n");
   out->append(f.Body);
   out->append("\r\n\r\n");

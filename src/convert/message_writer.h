@@ -32,6 +32,17 @@ bool WriteEml(Program& p);
 void ComposeMessage(const MessageFields& fields, std::string_view mail_domain,
                     std::string* out);
 
+// Composes the message text of Fields for today's mail readers: From names
+// and Subjects outside ASCII as encoded words in the code page's charset,
+// the Message-Id and References unique across logs as
+// <NUMBER.FOLDER@mail_domain> (References left out without a reply), the
+// Date left out when the log gives no real date and time, and the MIME
+// fields of 8-bit text in the code page. The body is as ComposeMessage
+// writes it.
+void ComposeMimeMessage(const MessageFields& fields, const CodePage& code_page,
+                        std::string_view mail_domain,
+                        std::string_view folder_name, std::string* out);
+
 // The file name for a message number: each character that a file name
 // cannot hold, or that is not printable ASCII, becomes '_'; then ".eml".
 std::string EmlFileName(const CodePage& code_page,

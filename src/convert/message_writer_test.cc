@@ -122,6 +122,123 @@ TEST(WriteMessagesTest, EdgesOfTheLog) {
   }
 }
 
+MessageFields MimeFields(std::string number, std::string id,
+                         std::string handle, std::string subject,
+                         std::string date, std::string time,
+                         std::string reply) {
+  MessageFields f;
+  f.MessageNumber = std::move(number);
+  f.SenderId = std::move(id);
+  f.HandleName = std::move(handle);
+  f.Subject = std::move(subject);
+  f.MessageDate = std::move(date);
+  f.MessageTime = std::move(time);
+  f.ReplyNumber = std::move(reply);
+  f.Body = "body\r\n";
+  return f;
+}
+
+constexpr char kMimeTail[] =
+    "MIME-Version: 1.0\r\n"
+    "Content-Type: text/plain; charset=Shift_JIS\r\n"
+    "Content-Transfer-Encoding: 8bit\r\n"
+    "\r\nbody\r\n\r\n\r\n";
+
+TEST(ComposeMimeMessageTest, StandardsCleanFields) {
+  // Encoded words computed with Python's cp932 codec and base64.
+  const struct {
+    const char* what;
+    MessageFields fields;
+    std::string folder;
+    std::string head;
+  } cases[] = {
+      {"Japanese handle and subject, a reply",
+       MimeFields("00102", "GRN00345", Sjis("青空 太郎 "),
+                  Sjis("Re:日本語のテスト"), "1 Mar 1999", "22:40", "00101"),
+       "gar",
+       "From: =?Shift_JIS?B?kMKL8yCRvphZ?= <GRN00345@forum.example>\r\n"
+       "Subject: =?Shift_JIS?B?UmU6k/qWe4zqgsyDZYNYg2c=?=\r\n"
+       "Date: 1 Mar 1999 22:40:00 +0900\r\n"
+       "Message-Id: <00102.gar@forum.example>\r\n"
+       "References: <00101.gar@forum.example>\r\n"},
+      {"ASCII handle as it stands, no reply: no References",
+       MimeFields("00104", "GRN00678", "Leaf ", "Seedcatalogue", "2 Mar 1999",
+                  "07:05", ""),
+       "gar",
+       "From: Leaf <GRN00678@forum.example>\r\n"
+       "Subject: Seedcatalogue\r\n"
+       "Date: 2 Mar 1999 07:05:00 +0900\r\n"
+       "Message-Id: <00104.gar@forum.example>\r\n"},
+      {"specials quoted, unsafe ID characters encoded, no real date",
+       MimeFields("001:2", "", "Zelk Re:", "", "/11/04", "12:34", "0034 "),
+       "my log",
+       "From: \"Zelk Re:\" <\"\"@forum.example>\r\n"
+       "Subject: \r\n"
+       "Message-Id: <001%3A2.my%20log@forum.example>\r\n"
+       "References: <0034%20.my%20log@forum.example>\r\n"},
+      {"a time that is no time leaves the Date out, no handle",
+       MimeFields("00001", "AAA00001", "", "s", "1 Jan 1999", "12:3", ""),
+       "", "From: <AAA00001@forum.example>\r\nSubject: s\r\n"
+           "Message-Id: <00001@forum.example>\r\n"},
+      {"a long subject folds into words of whole characters",
+       MimeFields("00001", "AAA00001", "a ",
+                  Sjis("日本語のテスト日本語のテスト日本語のテスト"
+                       "日本語のテスト日本語のテスト日本語のテスト"),
+                  "1 Jan 1999", "10:00", ""),
+       "x",
+       "From: a <AAA00001@forum.example>\r\n"
+       "Subject: =?Shift_JIS?B?k/qWe4zqgsyDZYNYg2eT+pZ7jOqCzINlg1iDZ5P6lnuM6oLM?=\r\n"
+       " =?Shift_JIS?B?g2WDWINnk/qWe4zqgsyDZYNYg2eT+pZ7jOqCzINlg1iDZ5P6lnuM6oLM?=\r\n"
+       " =?Shift_JIS?B?g2WDWINn?=\r\n"
+       "Date: 1 Jan 1999 10:00:00 +0900\r\n"
+       "Message-Id: <00001.x@forum.example>\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    ComposeMimeMessage(c.fields, ShiftJis(), "forum.example", c.folder, &out);
+    EXPECT_EQ(out, c.head + kMimeTail) << c.what;
+  }
+}
+
+TEST(ComposeMimeMessageTest, NamesTheCodePageCharset) {
+  const MessageFields f =
+      MimeFields("00001", "A", "\xA4\xD8", "x", "1 Jan 1999", "10:00", "");
+  std::string out;
+  ComposeMimeMessage(f, EucJp(), "forum.example", "x", &out);
+  EXPECT_EQ(out.rfind("From: =?EUC-JP?B?pNg=?= <A@forum.example>\r\n", 0), 0u)
+      << out;
+  EXPECT_NE(out.find("Content-Type: text/plain; charset=EUC-JP\r\n"),
+            std::string::npos);
+  ComposeMimeMessage(f, Utf8(), "forum.example", "x", &out);
+  EXPECT_NE(out.find("Content-Type: text/plain; charset=UTF-8\r\n"),
+            std::string::npos);
+}
+
+TEST(WriteMessagesTest, MimeAndMboxAreOptIn) {
+  const std::string log =
+      "No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\nFrom here\r\n"
+      "No. 002 AAA00001  a  t\r\n99/01/01 11:00 001へ\r\n";
+  testing::TempFolder out;
+  testing::ProgramFixture f;
+  f.Load(Sjis(log));
+  f.P.Run.OutputFolder = out / "lo";
+  std::filesystem::create_directory(f.P.Run.OutputFolder);
+  f.P.Options.Mime = true;
+  f.P.Options.MboxPath = out / "x.mbox";
+  WriteMessages(f.P);
+  const auto files = testing::FilesUnder(out.Path());
+  ASSERT_EQ(files.size(), 2u);
+  const std::string& first = files.at("lo/00001.eml");
+  EXPECT_NE(first.find("Message-Id: <00001.lo@forum.example>\r\n"),
+            std::string::npos);
+  EXPECT_EQ(f.P.Mbox,
+            "From AAA00001@forum.example Fri Jan  1 10:00:00 1999\r\n" +
+                first.substr(0, first.find("From here")) + ">" +
+                first.substr(first.find("From here")) +
+                "From AAA00001@forum.example Fri Jan  1 11:00:00 1999\r\n" +
+                files.at("lo/00002.eml"));
+}
+
 TEST(EmlFileNameTest, ReplacesWhatFileNamesCannotHold) {
   const struct {
     std::string number;

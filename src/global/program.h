@@ -17,8 +17,16 @@ class HostWindow;
 
 // Fixed choices of a conversion, with their defaults.
 struct Options {
-  // The code page of the logs.
+  // The code page of the logs; with DetectCodePage, LoadLog sets it anew for
+  // each log from the log's bytes.
   const CodePage* LogCodePage = &ShiftJis();
+  bool DetectCodePage = false;
+  // Message files with MIME headers, encoded words and Message-Ids unique
+  // across logs, instead of the plain layout.
+  bool Mime = false;
+  // When not empty, the run's messages are also collected into Program::Mbox
+  // for one mbox file at this path (WriteMbox).
+  std::string MboxPath;
   // The online service's mail domain, written after "@" in every From field.
   std::string ServiceMailDomain = kDefaultMailDomain;
 };
@@ -40,6 +48,8 @@ struct Program {
   // composed.
   Columns LineColumns;
   std::string Composed;
+  // The mbox text of the run so far, when Options.MboxPath is set.
+  std::string Mbox;
 };
 
 }  // namespace plimber

@@ -66,6 +66,8 @@ struct LogReport {
   LogOutcome Outcome = LogOutcome::kConverted;
   size_t MessagesWritten = 0;
   std::string Error;  // "<path>: <reason>" when Outcome is kFailed
+  // The name of the code page the log was read in, when it was detected.
+  std::string Encoding;
 };
 
 // ScanState values.
@@ -98,6 +100,10 @@ struct Settings {
   std::string SettingsPath;
   std::string WindowsDir;
   std::string ProgramDir;
+  // The logs' code page: "shift_jis", "euc-jp", "utf-8" or "auto".
+  std::string Encoding = "shift_jis";
+  // 1: message files with MIME headers and encoded words; 0: the plain layout.
+  int16_t Mime = 0;
 };
 
 }  // namespace plimber

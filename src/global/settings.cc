@@ -15,6 +15,8 @@ namespace {
 constexpr char kSettingsFileName[] = "qdv.ini";
 constexpr std::string_view kDefaultMarker = "z";
 constexpr int16_t kDefaultDirNameLength = 3;
+constexpr std::string_view kDefaultEncoding = "shift_jis";
+constexpr std::string_view kAutoEncoding = "auto";
 
 // The lines of the settings text; CR LF, LF and CR each end a line.
 std::vector<std::string_view> SplitSettingsLines(std::string_view text) {
@@ -55,6 +57,13 @@ void TakeValues(Settings& s, std::string_view text) {
   s.EditorCommand = editor == kDefaultMarker
                         ? platform::DefaultEditorCommand(s.WindowsDir)
                         : editor;
+  // Lines 4 and 5 came later; a file without them, or with a name this
+  // program does not know, gives the plain conversion.
+  const std::string encoding = From(line(4), 12);
+  s.Encoding = encoding == kAutoEncoding || CodePageNamed(encoding) != nullptr
+                   ? encoding
+                   : std::string(kDefaultEncoding);
+  s.Mime = ReadLeadingNumber(From(line(5), 8)) != 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -112,6 +121,8 @@ bool WriteSettings(Program& p, std::string* error) {
   text.append("[DefaultDir]=").append(s.DefaultDir).append("\r\n");
   text.append("[DirName]=").append(std::to_string(s.DirNameLength)).append("\r\n");
   text.append("[Editor]=").append(s.EditorCommand).append("\r\n");
+  text.append("[Encoding]=").append(s.Encoding).append("\r\n");
+  text.append("[Mime]=").append(std::to_string(s.Mime)).append("\r\n");
   text.append("\r\n");
   std::string reason;
   if (!platform::WriteWholeFile(s.SettingsPath,
@@ -131,11 +142,21 @@ bool ResetSettings(Program& p, std::string* error) {
   s.DefaultDir = std::string(kDefaultMarker);
   s.DirNameLength = kDefaultDirNameLength;
   s.EditorCommand = std::string(kDefaultMarker);
+  s.Encoding = std::string(kDefaultEncoding);
+  s.Mime = 0;
   const bool written = WriteSettings(p, error);
   // The record gets the values the markers stand for, whether or not the
   // file could take them.
   SetDefaultSettings(p);
   return written;
+}
+
+void TakeConversionSettings(Program& p) {
+  const Settings& s = p.Settings;
+  p.Options.DetectCodePage = s.Encoding == kAutoEncoding;
+  const CodePage* code_page = CodePageNamed(s.Encoding);
+  p.Options.LogCodePage = code_page != nullptr ? code_page : &ShiftJis();
+  p.Options.Mime = s.Mime != 0;
 }
 
 }  // namespace plimber

@@ -1,9 +1,12 @@
 // The settings file "qdv.ini" and the program's own locations. All four
 // operations work on Program::Settings in place.
 //
-// The file holds three lines, read by position: "[DefaultDir]=" and the
+// The file holds five lines, read by position: "[DefaultDir]=" and the
 // default folder, "[DirName]=" and the folder-name length, "[Editor]=" and
 // the editor command; "z" in line 1 or 3 stands for the system default.
+// Then "[Encoding]=" and the logs' code page (shift_jis, euc-jp, utf-8 or
+// auto) and "[Mime]=" and 1 for MIME message files, 0 for the plain layout;
+// a file of the first three lines alone reads as shift_jis and 0.
 #ifndef PLIMBER_GLOBAL_SETTINGS_H_
 #define PLIMBER_GLOBAL_SETTINGS_H_
 
@@ -21,21 +24,26 @@ void LocateProgram(Program& p);
 // configuration folder when ProgramDir cannot be written.
 void ChooseSettingsPath(Program& p);
 
-// Reads DefaultDir, DirNameLength and EditorCommand from SettingsPath.
+// Reads DefaultDir, DirNameLength, EditorCommand, Encoding and Mime from
+// SettingsPath.
 // Returns false, with the file and the reason in *error, when the file
 // cannot be read; a missing file gives the defaults, written to the file.
 bool ReadSettings(Program& p, std::string* error);
 
-// Writes the three values to SettingsPath, replacing the whole file. On
+// Writes the five values to SettingsPath, replacing the whole file. On
 // failure the values stay in memory and *error names the file and reason.
 bool WriteSettings(Program& p, std::string* error);
 
 // Puts the resolved defaults into the record only; the file is left alone.
 void SetDefaultSettings(Program& p);
 
-// Puts "z", 3 and "z" into the file and the resolved defaults into the
-// record.
+// Puts "z", 3, "z", shift_jis and 0 into the file and the resolved
+// defaults into the record.
 bool ResetSettings(Program& p, std::string* error);
+
+// Sets the conversion's Options (code page or its detection, MIME layout)
+// from Settings.Encoding and Settings.Mime, for a run started in the window.
+void TakeConversionSettings(Program& p);
 
 }  // namespace plimber
 

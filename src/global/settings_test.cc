@@ -94,7 +94,8 @@ TEST_F(SettingsTest, WrittenValuesReadBack) {
   ASSERT_TRUE(WriteSettings(p, &error)) << error;
   EXPECT_EQ(FileText(),
             "[DefaultDir]=/home/波野/ログ 置き場\r\n[DirName]=7\r\n"
-            "[Editor]=/usr/bin/エディタ --new \r\n\r\n");
+            "[Editor]=/usr/bin/エディタ --new \r\n"
+            "[Encoding]=shift_jis\r\n[Mime]=0\r\n\r\n");
   p.Settings.DefaultDir = p.Settings.EditorCommand = "";
   p.Settings.DirNameLength = 0;
   ASSERT_TRUE(ReadSettings(p, &error)) << error;
@@ -105,20 +106,25 @@ TEST_F(SettingsTest, WrittenValuesReadBack) {
 
 TEST_F(SettingsTest, ResetWritesMarkersAndResolvesThem) {
   ASSERT_TRUE(ResetSettings(p, &error)) << error;
-  EXPECT_EQ(FileText(), "[DefaultDir]=z\r\n[DirName]=3\r\n[Editor]=z\r\n\r\n");
+  EXPECT_EQ(FileText(),
+            "[DefaultDir]=z\r\n[DirName]=3\r\n[Editor]=z\r\n"
+            "[Encoding]=shift_jis\r\n[Mime]=0\r\n\r\n");
   EXPECT_EQ(p.Settings.DefaultDir, "/windir");
   EXPECT_EQ(p.Settings.DirNameLength, 3);
   EXPECT_EQ(p.Settings.EditorCommand, DefaultEditor());
   ASSERT_TRUE(WriteSettings(p, &error)) << error;
   EXPECT_EQ(FileText(), "[DefaultDir]=/windir\r\n[DirName]=3\r\n[Editor]=" +
-                            DefaultEditor() + "\r\n\r\n");
+                            DefaultEditor() +
+                            "\r\n[Encoding]=shift_jis\r\n[Mime]=0\r\n\r\n");
 }
 
 TEST_F(SettingsTest, AMissingFileGivesTheDefaultsAndIsWritten) {
   ASSERT_TRUE(ReadSettings(p, &error)) << error;
   EXPECT_EQ(p.Settings.DefaultDir, "/windir");
   EXPECT_EQ(p.Settings.DirNameLength, 3);
-  EXPECT_EQ(FileText(), "[DefaultDir]=z\r\n[DirName]=3\r\n[Editor]=z\r\n\r\n");
+  EXPECT_EQ(FileText(),
+            "[DefaultDir]=z\r\n[DirName]=3\r\n[Editor]=z\r\n"
+            "[Encoding]=shift_jis\r\n[Mime]=0\r\n\r\n");
 }
 
 TEST_F(SettingsTest, AnUnreadableFileKeepsDefaultsAndNamesTheFile) {

@@ -26,6 +26,11 @@ bool ReadWholeFile(const std::string& path, std::string* contents,
 bool WriteWholeFile(const std::string& path, std::string_view data,
                     std::string* error);
 
+// Moves the file at `from` to `to`, replacing any file there in one step.
+// When that fails, `from` is removed and `to` stays as it was.
+bool MoveFileOver(const std::string& from, const std::string& to,
+                  std::string* error);
+
 enum class MakeFolderResult {
   kMade,
   // Something of that name exists already, or access to the path is denied.

@@ -1,5 +1,6 @@
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,6 +89,14 @@ bool WriteWholeFile(const std::string& path, std::string_view data,
     unlink(path.c_str());
   }
   return ok;
+}
+
+bool MoveFileOver(const std::string& from, const std::string& to,
+                  std::string* error) {
+  if (rename(from.c_str(), to.c_str()) == 0) return true;
+  *error = Reason(errno);
+  unlink(from.c_str());
+  return false;
 }
 
 MakeFolderResult MakeFolder(const std::string& path, std::string* error) {

@@ -82,6 +82,17 @@ bool WriteWholeFile(const std::string& path, std::string_view data,
   return ok;
 }
 
+bool MoveFileOver(const std::string& from, const std::string& to,
+                  std::string* error) {
+  const std::wstring wide_from = Widen(from);
+  if (MoveFileExW(wide_from.c_str(), Widen(to).c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  *error = SystemMessage(GetLastError());
+  DeleteFileW(wide_from.c_str());
+  return false;
+}
+
 MakeFolderResult MakeFolder(const std::string& path, std::string* error) {
   if (CreateDirectoryW(Widen(path).c_str(), nullptr))
     return MakeFolderResult::kMade;
