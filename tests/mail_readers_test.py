@@ -190,6 +190,44 @@ class MailReadersTest(unittest.TestCase):
         # Logs with different folders never share a Message-Id.
         self.assertTrue(all(len(logs) == 1 for logs in seen_ids.values()))
 
+    def test_mime_messages_of_odd_headers_read_cleanly(self):
+        log = (
+            "No. 001  \r\n:/\r\n"
+            "No. 1:2 AAA00001  a  s\r\n99/01/01 10:00\r\n"
+            "No. 003 AAA00001  Zelk Re: hello\r\n99/13/45 10:00 1:2へ\r\n"
+            "No. 004 AAA00001  a.b  " + "x" * 100 + "\r\n99/01/01 10:0\r\n"
+            "No. 005 AAA00001  say\"hi\"  =?utf-8?B?Zm9v?=\r\n"
+            "/01/01 10:00 0034 へ\r\n"
+            "No. 006 ABC 0001  a  s\r\n99/01/01 10:00 005へ\r\n"
+            "No. 007 日本語テス  日本語テスト  s\r\n99/01/01 10:00\r\n"
+            "No. 008 AAA00001  " + "日本語テスト" * 20 + " 日本  s\r\n"
+            "99/01/01 10:00\r\n"
+        )
+        files, _ = self.convert("odd.log", log.encode("cp932"), "--mime")
+        self.assertEqual(len(files), 8)
+        for n, data in files.items():
+            with self.subTest(file=n):
+                msg, defects = self.parse(data)
+                self.assertEqual(defects, [])
+                for line in data.split(b"\r\n\r\n", 1)[0].split(b"\r\n"):
+                    self.assertLessEqual(len(line), 78, line)
+        parsed = {n: self.parse(d)[0] for n, d in files.items()}
+        # No real date: no Date field rather than a broken one.
+        for n in ("00001.eml", "00003.eml", "00004.eml", "00005.eml"):
+            self.assertNotIn("Date", parsed[n], n)
+        self.assertEqual(parsed["00003.eml"]["From"].addresses[0].display_name,
+                         "Zelk Re:")
+        self.assertEqual(parsed["00003.eml"]["References"],
+                         "<001%3A2.odd@forum.example>")
+        self.assertEqual(parsed["001_2.eml"]["Message-Id"],
+                         "<001%3A2.odd@forum.example>")
+        self.assertEqual(str(parsed["00004.eml"]["Subject"]), "x" * 100)
+        self.assertEqual(str(parsed["00005.eml"]["Subject"]), "=?utf-8?B?Zm9v?=")
+        self.assertEqual(parsed["00005.eml"]["From"].addresses[0].display_name,
+                         'say"hi"')
+        self.assertEqual(parsed["00006.eml"]["From"].addresses[0].username,
+                         "ABC 0001")
+
     def test_mime_ids_of_unusual_folder_names_are_clean(self):
         files, _ = self.convert("日記 2.log", LOG.encode("cp932"), "--mime",
                                 "-n", "4", folder_name="日記 2")

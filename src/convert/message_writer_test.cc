@@ -200,6 +200,23 @@ TEST(ComposeMimeMessageTest, StandardsCleanFields) {
   }
 }
 
+TEST(ComposeMimeMessageTest, AVeryLongFolderNameKeepsTheIdLineWhole) {
+  std::string folder;
+  for (int i = 0; i < 400; ++i) folder += "日";  // %E6%97%A5 each
+  std::string out;
+  ComposeMimeMessage(
+      MimeFields("00001", "A", "a", "s", "1 Jan 1999", "10:00", "00001"),
+      ShiftJis(), "forum.example", folder, &out);
+  const size_t begin = out.find("Message-Id: <") + 13;
+  const std::string id = out.substr(begin, out.find("@", begin) - begin);
+  EXPECT_LE(id.size(), 900u);
+  EXPECT_GT(id.size(), 890u);
+  EXPECT_EQ(id.rfind("00001.%E6%97%A5", 0), 0u) << id;
+  EXPECT_EQ(id.size() - id.rfind('%'), 3u) << id;  // no "%X" cut off
+  EXPECT_NE(out.find("References: <" + id + "@forum.example>\r\n"),
+            std::string::npos);
+}
+
 TEST(ComposeMimeMessageTest, NamesTheCodePageCharset) {
   const MessageFields f =
       MimeFields("00001", "A", "\xA4\xD8", "x", "1 Jan 1999", "10:00", "");
