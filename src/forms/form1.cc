@@ -1,11 +1,595 @@
 #include "forms/form1.h"
 
-namespace plimber {
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
 
-// Placeholder until the main window is built.
+#include "convert/conversion_run.h"
+#include "forms/folder_views.h"
+#include "forms/tool_icons.h"
+#include "forms/twips.h"
+#include "global/settings.h"
+#include "platform/command_line.h"
+#include "platform/file.h"
+
+namespace plimber {
+namespace {
+
+const QColor kLightBlue(192, 192, 255);
+
+// ImageList1: file and key, in the order they are loaded.
+struct ImageEntry {
+  const char* file;
+  const char* key;
+};
+constexpr ImageEntry kImages[] = {{"end.ico", "end"},     {"opt.ico", "opt"},
+                                  {"edit.ico", "edit"},   {"start.ico", "start"},
+                                  {"info.ico", "info"},   {"dev.ico", "dev"}};
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void MakeLightBlue(QWidget* widget) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Base, kLightBlue);
+  palette.setColor(QPalette::Button, kLightBlue);
+  widget->setPalette(palette);
+}
+
+}  // namespace
+
+Form1Services::Form1Services()
+    : locate_program([](Program& p) { LocateProgram(p); }),
+      choose_settings_path([](Program& p) { ChooseSettingsPath(p); }),
+      beep([] { QApplication::beep(); }) {}
+
 Form1::Form1(Program& program, QWidget* parent)
-    : QMainWindow(parent), program_(program) {
+    : Form1(program, Form1Services(), parent) {}
+
+Form1::Form1(Program& program, Form1Services services, QWidget* parent)
+    : QMainWindow(parent), program_(program), services_(std::move(services)) {
+  program_.Host = this;
   setWindowTitle(QStringLiteral("   ZEBB-2 (Plimber)"));
+  setWindowIcon(WindowIcon());
+  // A fixed frame without minimize and maximize boxes.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  createControls();
+  createMenus();
+  load();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  adjustSize();
+  if (const QScreen* shown_on = screen())
+    move(shown_on->availableGeometry().center() - rect().center());
+  showStartupProblems();
+}
+
+Form1::~Form1() {
+  if (program_.Host == this) program_.Host = nullptr;
+}
+
+// The start-up sequence.
+void Form1::load() {
+  services_.locate_program(program_);
+  loadImages();
+  createToolBar();
+  services_.choose_settings_path(program_);
+  std::string error;
+  if (!ReadSettings(program_, &error)) {
+    startup_problems_ << tr("設定ファイルを読めませんでした。"
+                            "既定の設定で始めます。\n%1")
+                             .arg(QDir::toNativeSeparators(
+                                 QString::fromStdString(error)));
+  }
+  optionsWindow();
+  aboutWindow();
+  openFolderViews();
+  for (int n = 1; n <= 9; ++n) combo1_->addItem(QString::number(n));
+  combo1_->setEditText(QString::number(program_.Settings.DirNameLength));
+}
+
+void Form1::loadImages() {
+  for (const ImageEntry& image : kImages)
+    image_list_.insert(QLatin1String(image.key),
+                       LoadToolIcon(QLatin1String(image.file)));
+}
+
+void Form1::createControls() {
+  auto* client = new QWidget(this);
+  client->setFixedSize(TwipsToPixelsX(*this, 4470),
+                       TwipsToPixelsY(*this, 5055));
+  setCentralWidget(client);
+  auto place = [this](QWidget* control, const char* name, int left, int top,
+                      int width, int height) {
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(TwipsRect(*this, left, top, width, height));
+  };
+
+  toolbar1_ = new QToolBar(client);
+  place(toolbar1_, "Toolbar1", 0, 0, 4470, 330);
+  toolbar1_->setMovable(false);
+  toolbar1_->setFloatable(false);
+  const int icon = TwipsToPixelsY(*this, 240);
+  toolbar1_->setIconSize(QSize(icon, icon));
+
+  file1_ = new QListWidget(client);
+  place(file1_, "File1", 2460, 660, 1815, 2970);
+  MakeLightBlue(file1_);
+  file1_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  file1_->setToolTip(tr(
+      "同時に複数のファイルを選択、処理する事ができます。　また、エディタを選択"
+      "しダブルクリックすると、呼び出すエディタを変更できます。"));
+  connect(file1_, &QListWidget::itemDoubleClicked, this,
+          &Form1::file1DblClick);
+
+  drive1_ = new QComboBox(client);
+  place(drive1_, "Drive1", 180, 720, 2055, 300);
+  MakeLightBlue(drive1_);
+  connect(drive1_, &QComboBox::currentIndexChanged, this,
+          &Form1::drive1Change);
+
+  dir1_ = new FolderTree(client);
+  place(dir1_, "Dir1", 180, 1200, 2055, 2400);
+  MakeLightBlue(dir1_);
+  dir1_->setToolTip(tr("ダブルクリックでフォルダを選択してください。"));
+  connect(dir1_, &FolderTree::changed, this, &Form1::dir1Change);
+
+  label1_ = new FolderLabel(client);
+  place(label1_, "Label1", 180, 3840, 4095, 255);
+  label1_->setFrameStyle(QFrame::Box | QFrame::Plain);
+  label1_->setAlignment(Qt::AlignCenter);
+
+  label2_ = new QLabel(tr("Directory Name"), client);
+  place(label2_, "Label2", 180, 4380, 1335, 195);
+  label2_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  label2_->setToolTip(
+      tr("　ログファイル名の先頭から何文字目までをフォルダ名にしますか？"));
+
+  combo1_ = new QComboBox(client);
+  place(combo1_, "Combo1", 1620, 4320, 495, 300);
+  MakeLightBlue(combo1_);
+  combo1_->setEditable(true);
+  combo1_->setInsertPolicy(QComboBox::NoInsert);
+
+  check1_ = new QCheckBox(tr("Full Auto"), client);
+  place(check1_, "Check1", 2700, 4380, 1275, 195);
+  check1_->setToolTip(tr("複数選択実行時の問い合わせを一切行ないません。"));
+  connect(check1_, &QCheckBox::clicked, this, &Form1::check1Click);
+
+  status_bar1_ = new QStatusBar(client);
+  place(status_bar1_, "StatusBar1", 0, 4785, 4470, 270);
+  status_bar1_->setSizeGripEnabled(false);
+  const char* initial[] = {" status", "status"};
+  for (int i = 0; i < 2; ++i) {
+    panels_[i] = new QLabel(QLatin1String(initial[i]), status_bar1_);
+    panels_[i]->setObjectName(QStringLiteral("panel%1").arg(i + 1));
+    panels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  }
+  panels_[0]->setFixedWidth(TwipsToPixelsX(*this, 1200));
+  status_bar1_->addWidget(panels_[0]);
+  status_bar1_->addWidget(panels_[1], 1);
+}
+
+void Form1::createMenus() {
+  auto add = [this](QWidget* menu, const char* name, const QString& caption,
+                    void (Form1::*handler)()) {
+    auto* action = new QAction(caption, menu);
+    action->setObjectName(QLatin1String(name));
+    menu->addAction(action);
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+  };
+  QMenu* file = menuBar()->addMenu(tr("file"));
+  file->setObjectName(QStringLiteral("file"));
+  add(file, "edit", tr("edit"), &Form1::editClick);
+  add(file, "run", tr("run"), &Form1::runClick);
+  add(file, "end", tr("end"), &Form1::endClick);
+  add(menuBar(), "option", tr("option"), &Form1::optionClick);
+  QMenu* help = menuBar()->addMenu(tr("help"));
+  help->setObjectName(QStringLiteral("help"));
+  add(help, "helphtml", tr("help HTML"), &Form1::helphtmlClick);
+  add(help, "ini_file", tr("ini_file"), &Form1::iniFileClick);
+  add(help, "version", tr("version"), &Form1::versionClick);
+}
+
+void Form1::createToolBar() {
+  struct Entry {
+    const char* key;  // nullptr: a separator
+    QString tip;
+  };
+  const Entry entries[] = {
+      {nullptr, {}},
+      {nullptr, {}},
+      {"edit", tr("選択されたログをエディタで開きます。")},
+      {"start", tr("＊．ＥＭＬファイルを作成します。")},
+      {nullptr, {}},
+      {nullptr, {}},
+      {"info", tr("バージョン情報を表示します。")},
+      {"dev", tr("ヘルプファイルの参照")},
+      {"opt", tr("オプション各種を設定します。")},
+      {nullptr, {}},
+      {nullptr, {}},
+      {"end", tr("終了")},
+      {nullptr, {}},
+  };
+  for (const Entry& entry : entries) {
+    if (entry.key == nullptr) {
+      toolbar1_->addSeparator();
+      continue;
+    }
+    const QString key = QLatin1String(entry.key);
+    QAction* button = toolbar1_->addAction(image_list_.value(key), QString());
+    button->setData(key);
+    button->setObjectName(QStringLiteral("Toolbar1_") + key);
+    button->setToolTip(entry.tip);
+    button->setWhatsThis(entry.tip);
+    toolbar1_->widgetForAction(button)->setAccessibleDescription(entry.tip);
+  }
+  connect(toolbar1_, &QToolBar::actionTriggered, this,
+          &Form1::toolbar1ButtonClick);
+}
+
+void Form1::openFolderViews() {
+  const QString default_dir =
+      QString::fromStdString(program_.Settings.DefaultDir);
+  label1_->setCaption(default_dir);
+  drive_roots_ = DriveRoots();
+  {
+    const QSignalBlocker quiet(drive1_);
+    for (const QString& root : drive_roots_) drive1_->addItem(root, root);
+    current_drive_ = drive_roots_.value(0);
+  }
+  QString folder = default_dir;
+  if (!QFileInfo(folder).isDir()) {
+    folder = QDir::toNativeSeparators(QDir::homePath());
+    startup_problems_ << tr("既定のフォルダ「%1」が見つかりません。"
+                            "ホームフォルダ「%2」を開きます。\n"
+                            "option の「Def_Dir」で既定のフォルダを"
+                            "選び直せます。")
+                             .arg(QDir::toNativeSeparators(default_dir),
+                                  folder);
+  }
+  selectDrive(DriveOf(folder, drive_roots_));
+  moveDir1(folder);
+}
+
+void Form1::showStartupProblems() {
+  if (startup_problems_.isEmpty()) return;
+  warn(windowTitle(), startup_problems_.join(QStringLiteral("\n\n")));
+  startup_problems_.clear();
+}
+
+void Form1::selectDrive(const QString& root) {
+  const int index = drive1_->findData(root);
+  if (index >= 0 && index != drive1_->currentIndex())
+    drive1_->setCurrentIndex(index);
+}
+
+void Form1::moveDir1(const QString& path) {
+  QString root = DriveOf(path, drive_roots_);
+  if (root.isEmpty()) root = QDir::toNativeSeparators(QDir(path).rootPath());
+  if (root != current_drive_) {
+    // Keeps the drive list in step without raising its Change.
+    const QSignalBlocker quiet(drive1_);
+    const int index = drive1_->findData(root);
+    if (index >= 0) drive1_->setCurrentIndex(index);
+    current_drive_ = root;
+  }
+  dir1_->setPath(root, path);
+}
+
+// Handlers.
+
+void Form1::check1Click() {
+  RunState& run = program_.Run;
+  run.FullAuto = run.FullAuto == 0 ? 1 : 0;
+  check1_->setChecked(run.FullAuto != 0);
+}
+
+void Form1::dir1Change() {
+  statusReset();
+  const QString path = dir1_->path();
+  file1_->clear();
+  file1_->addItems(QDir(path).entryList(QDir::Files, QDir::Name));
+  label1_->setCaption(path);
+}
+
+void Form1::drive1Change() {
+  statusReset();
+  const QString root = drive1_->currentData().toString();
+  if (!IsDriveReady(root)) {
+    warn(tr(" Drive?"),
+         tr("ドライブ「%1」を読めません。準備ができていない可能性があります。")
+             .arg(root));
+    const QSignalBlocker quiet(drive1_);
+    drive1_->setCurrentIndex(drive1_->findData(current_drive_));
+    return;
+  }
+  current_drive_ = root;
+  moveDir1(root);
+}
+
+void Form1::file1DblClick() {
+  statusReset();
+  ChooseEditor();
+}
+
+void Form1::editClick() { OpenInEditor(); }
+
+void Form1::runClick() { RunConversion(program_); }
+
+void Form1::endClick() { close(); }
+
+void Form1::optionClick() {
+  statusReset();
+  FrmOptions* window = optionsWindow();
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+void Form1::helphtmlClick() {
+  const QString page = helpPagePath();
+  if (!QFileInfo(page).isFile()) {
+    warn(tr(" help?"), tr("ヘルプファイル「%1」が見つかりません。")
+                           .arg(QDir::toNativeSeparators(page)));
+    return;
+  }
+  services_.open_url(QUrl::fromLocalFile(page));
+}
+
+void Form1::iniFileClick() {
+  statusReset();
+  startEditor(QString::fromStdString(program_.Settings.SettingsPath));
+}
+
+void Form1::versionClick() {
+  statusReset();
+  FrmAbout* window = aboutWindow();
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+void Form1::toolbar1ButtonClick(QAction* button) {
+  statusReset();
+  const QString key = button->data().toString();
+  if (key == QLatin1String("end"))
+    endClick();
+  else if (key == QLatin1String("opt"))
+    optionClick();
+  else if (key == QLatin1String("edit"))
+    editClick();
+  else if (key == QLatin1String("start"))
+    runClick();
+  else if (key == QLatin1String("info"))
+    versionClick();
+  else if (key == QLatin1String("dev"))
+    helphtmlClick();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+  // Closing the main window ends the program, whatever else is open.
+  if (options_) options_->close();
+  if (about_) about_->close();
+  event->accept();
+}
+
+void Form1::statusReset() { SetStatusBold(false); }
+
+// The window's own operations.
+
+void Form1::OpenInEditor() {
+  RunState& run = program_.Run;
+  const int count = FileCount();
+  run.SelectedNames.assign(static_cast<size_t>(count), std::string());
+  run.LastFileIndex = count - 1;
+  for (run.FileIndex = 0; run.FileIndex <= run.LastFileIndex;
+       ++run.FileIndex) {
+    if (!IsFileSelected(run.FileIndex)) continue;
+    std::string& name = run.SelectedNames[static_cast<size_t>(run.FileIndex)];
+    name = FileNameAt(run.FileIndex);
+    const std::string path = ShownFolder() + platform::kPathSeparator + name;
+    // The next file would meet the same failure.
+    if (!startEditor(QString::fromStdString(path))) return;
+  }
+}
+
+void Form1::ChooseEditor() {
+  RunState& run = program_.Run;
+  run.LastFileIndex = FileCount() - 1;
+  std::string candidate;
+  for (run.FileIndex = 0; run.FileIndex <= run.LastFileIndex;
+       ++run.FileIndex) {
+    if (!IsFileSelected(run.FileIndex)) continue;
+    // Quoted when it holds blanks or quotes, so that the command splits
+    // back into this one program.
+    candidate = platform::QuoteForCommand(ShownFolder() +
+                                          platform::kPathSeparator +
+                                          FileNameAt(run.FileIndex)) +
+                " ";
+    break;
+  }
+  const std::string question = "呼び出すエディタを．．．\r\n\r\n" + candidate +
+                               "\r\n\r\n．．．に設定します。よろしいですか？";
+  run.Answer = AskUser(question, kButtonsOkCancel, " Editor?");
+  if (run.Answer != kAnswerOk) return;
+  program_.Settings.EditorCommand = candidate;
+  optionsWindow()->refreshLabels();
+  std::string error;
+  if (!WriteSettings(program_, &error))
+    reportSettingsError(QString::fromStdString(error));
+}
+
+bool Form1::startEditor(const QString& path) {
+  const QString command =
+      QString::fromStdString(program_.Settings.EditorCommand);
+  QString error;
+  if (StartCommandWithPath(services_.start_process, command, path, &error))
+    return true;
+  warn(tr(" Editor!!"),
+       tr("エディタを起動できませんでした。\n\n"
+          "エディタ: %1\nファイル: %2\n理由: %3\n\n"
+          "ファイル一覧でエディタのプログラムをダブルクリックすると、"
+          "呼び出すエディタを変更できます。")
+           .arg(command.trimmed(), QDir::toNativeSeparators(path), error));
+  return false;
+}
+
+QString Form1::helpPagePath() const {
+  const QString program_dir =
+      QString::fromStdString(program_.Settings.ProgramDir);
+  const QString beside = program_dir + QDir::separator() + "qdv.htm";
+#ifndef Q_OS_WIN
+  // An installed program keeps its page with its other data.
+  const QString shared = QDir::cleanPath(program_dir + "/" +
+                                         PLIMBER_DATA_FROM_BIN "/qdv.htm");
+  if (!QFileInfo(beside).isFile() && QFileInfo(shared).isFile())
+    return shared;
+#endif
+  return beside;
+}
+
+void Form1::warn(const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+FrmOptions* Form1::optionsWindow() {
+  if (!options_) options_ = new FrmOptions(program_, *this, this);
+  return options_;
+}
+
+FrmAbout* Form1::aboutWindow() {
+  if (!about_) about_ = new FrmAbout(services_.open_url, this);
+  return about_;
+}
+
+bool Form1::statusBold() const { return status_bar1_->font().bold(); }
+
+QString Form1::statusText(int panel) const {
+  return panels_[panel - 1]->text();
+}
+
+// HostWindow.
+
+int Form1::FileCount() { return file1_->count(); }
+
+bool Form1::IsFileSelected(int position) {
+  const QListWidgetItem* item = file1_->item(position);
+  return item != nullptr && item->isSelected();
+}
+
+std::string Form1::FileNameAt(int position) {
+  const QListWidgetItem* item = file1_->item(position);
+  return item != nullptr ? item->text().toStdString() : std::string();
+}
+
+std::string Form1::ShownFolder() { return label1_->caption().toStdString(); }
+
+std::string Form1::FolderNameLengthText() {
+  return combo1_->currentText().toStdString();
+}
+
+int16_t Form1::AskUser(std::string_view text, int16_t buttons,
+                       std::string_view title) {
+  QMessageBox box(this);
+  box.setWindowTitle(FromUtf8(title));
+  box.setTextFormat(Qt::PlainText);
+  box.setText(FromUtf8(text).replace(QLatin1String("\r\n"),
+                                     QLatin1String("\n")));
+  if ((buttons & kIconExclamation) == kIconExclamation)
+    box.setIcon(QMessageBox::Warning);
+  switch (buttons & 7) {
+    case kButtonsOkCancel:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      break;
+    case kButtonsYesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      break;
+    default:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+  }
+  box.exec();
+  // Closing the box picks its escape button: Cancel, or No.
+  switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Ok:
+      return kAnswerOk;
+    case QMessageBox::Yes:
+      return kAnswerYes;
+    case QMessageBox::No:
+      return kAnswerNo;
+    default:
+      return kAnswerCancel;
+  }
+}
+
+void Form1::SetStatusText(int panel, std::string_view text) {
+  if (panel < 1 || panel > 2) return;
+  panels_[panel - 1]->setText(FromUtf8(text));
+  // A run keeps the event loop waiting; show the text now.
+  panels_[panel - 1]->repaint();
+}
+
+void Form1::SetStatusBold(bool bold) {
+  QFont font = status_bar1_->font();
+  if (font.bold() == bold) return;
+  font.setBold(bold);
+  status_bar1_->setFont(font);
+}
+
+void Form1::Beep() { services_.beep(); }
+
+void Form1::ReportFailures(const std::vector<std::string>& failures) {
+  constexpr size_t kShown = 10;
+  QStringList shown;
+  QStringList all;
+  for (const std::string& failure : failures) {
+    const QString line = QString::fromStdString(failure);
+    all << line;
+    if (static_cast<size_t>(shown.size()) < kShown) shown << line;
+  }
+  QString text = tr("変換できなかったログがあります（%1 件）。\n\n")
+                     .arg(failures.size()) +
+                 shown.join(QLatin1Char('\n'));
+  if (failures.size() > kShown)
+    text += tr("\nほか %1 件").arg(failures.size() - kShown);
+  QMessageBox box(QMessageBox::Warning, tr(" Error!!"), text, QMessageBox::Ok,
+                  this);
+  box.setTextFormat(Qt::PlainText);
+  if (failures.size() > kShown) box.setDetailedText(all.join('\n'));
+  box.exec();
+}
+
+// OptionsHost.
+
+QString Form1::shownFolder() const { return label1_->caption(); }
+
+void Form1::setFolderPath(const QString& path) {
+  if (QFileInfo(path).isDir()) moveDir1(QDir::toNativeSeparators(path));
+}
+
+void Form1::reportSettingsError(const QString& message) {
+  warn(tr(" ini_file!!"),
+       tr("設定ファイルに書き込めませんでした。設定はこのプログラムを終了する"
+          "まで有効です。\n\n%1")
+           .arg(QDir::toNativeSeparators(message)));
 }
 
 }  // namespace plimber

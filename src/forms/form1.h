@@ -1,28 +1,144 @@
 // Form1: the main window. Shows the drives, folders and files, starts
-// conversion runs and provides the HostWindow operations they need.
+// conversion runs and editors, and provides the HostWindow operations a run
+// needs.
 #ifndef PLIMBER_FORMS_FORM1_H_
 #define PLIMBER_FORMS_FORM1_H_
 
+#include <QHash>
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
+#include <functional>
 
 #include "convert/host_window.h"
 #include "forms/desktop.h"
 #include "forms/frm_about.h"
 #include "forms/frm_options.h"
+#include "forms/process_start.h"
 #include "global/program.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QStatusBar;
+class QToolBar;
 
 namespace plimber {
 
-class Form1 : public QMainWindow {
+class FolderLabel;
+class FolderTree;
+
+// What the window needs of the system, replaceable by tests.
+struct Form1Services {
+  // Start-up: the program's locations, then the settings file's path.
+  std::function<void(Program&)> locate_program;
+  std::function<void(Program&)> choose_settings_path;
+  // The help page goes to the desktop; editors are started directly.
+  OpenUrlFunction open_url = OpenWithDesktop;
+  StartProcessFunction start_process = StartDetached;
+  std::function<void()> beep;
+
+  Form1Services();
+};
+
+class Form1 : public QMainWindow, public HostWindow, public OptionsHost {
   Q_OBJECT
 
  public:
-  // `program` must outlive the window.
+  // Runs the start-up sequence; show() then shows the window centred.
+  // `program` must outlive the window, which becomes its host.
   explicit Form1(Program& program, QWidget* parent = nullptr);
+  Form1(Program& program, Form1Services services, QWidget* parent = nullptr);
+  ~Form1() override;
+
+  // The Options and About windows, made anew (hidden) when their close box
+  // has discarded them.
+  FrmOptions* optionsWindow();
+  FrmAbout* aboutWindow();
+
+  // The window's own operations.
+  void OpenInEditor();
+  void ChooseEditor();
+
+  bool statusBold() const;
+  QString statusText(int panel) const;
+
+  // HostWindow.
+  int FileCount() override;
+  bool IsFileSelected(int position) override;
+  std::string FileNameAt(int position) override;
+  std::string ShownFolder() override;
+  std::string FolderNameLengthText() override;
+  int16_t AskUser(std::string_view text, int16_t buttons,
+                  std::string_view title) override;
+  void SetStatusText(int panel, std::string_view text) override;
+  void SetStatusBold(bool bold) override;
+  void Beep() override;
+  void ReportFailures(const std::vector<std::string>& failures) override;
+
+  // OptionsHost.
+  QString shownFolder() const override;
+  void setFolderPath(const QString& path) override;
+  void reportSettingsError(const QString& message) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
+  void load();
+  void loadImages();
+  void createControls();
+  void createMenus();
+  void createToolBar();
+  void openFolderViews();
+  void showStartupProblems();
+
+  // Handlers, named by control and event.
+  void check1Click();
+  void dir1Change();
+  void drive1Change();
+  void file1DblClick();
+  void editClick();
+  void runClick();
+  void endClick();
+  void optionClick();
+  void helphtmlClick();
+  void iniFileClick();
+  void versionClick();
+  void toolbar1ButtonClick(QAction* button);
+
+  void statusReset();
+  // Moves Dir1 to `path` in the tree of the drive that holds it.
+  void moveDir1(const QString& path);
+  void selectDrive(const QString& root);
+  // Starts the editor command with `path`; tells the user when it fails.
+  bool startEditor(const QString& path);
+  void warn(const QString& title, const QString& text);
+  QString helpPagePath() const;
+
   Program& program_;
+  Form1Services services_;
+  QStringList startup_problems_;
+
+  QHash<QString, QIcon> image_list_;  // ImageList1, by key
+  QToolBar* toolbar1_ = nullptr;
+  QListWidget* file1_ = nullptr;
+  QComboBox* drive1_ = nullptr;
+  FolderTree* dir1_ = nullptr;
+  FolderLabel* label1_ = nullptr;
+  QLabel* label2_ = nullptr;
+  QComboBox* combo1_ = nullptr;
+  QCheckBox* check1_ = nullptr;
+  QStatusBar* status_bar1_ = nullptr;
+  QLabel* panels_[2] = {nullptr, nullptr};
+  QStringList drive_roots_;
+  QString current_drive_;
+
+  QPointer<FrmOptions> options_;
+  QPointer<FrmAbout> about_;
 };
 
 }  // namespace plimber

@@ -1,12 +1,49 @@
 // plimber: the desktop program.
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QTextStream>
 
 #include "forms/form1.h"
+#include "forms/screenshots.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("plimber"));
+  QApplication::setApplicationVersion(QString::fromLatin1(plimber::kVersion));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QStringLiteral("Turns forum logs into .eml message files."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  const QCommandLineOption settings(
+      QStringLiteral("settings"),
+      QStringLiteral("Use FILE as the settings file instead of qdv.ini."),
+      QStringLiteral("FILE"));
+  const QCommandLineOption screenshot(
+      QStringLiteral("screenshot"),
+      QStringLiteral("Write pictures of the windows into FOLDER and quit."),
+      QStringLiteral("FOLDER"));
+  parser.addOption(settings);
+  parser.addOption(screenshot);
+  parser.process(app);
+
+  plimber::Form1Services services;
+  if (parser.isSet(settings)) {
+    const std::string path = parser.value(settings).toStdString();
+    services.choose_settings_path = [path](plimber::Program& p) {
+      p.Settings.SettingsPath = path;
+    };
+  }
   plimber::Program program(nullptr);
-  plimber::Form1 window(program);
+  plimber::Form1 window(program, services);
+  if (parser.isSet(screenshot)) {
+    QString error;
+    if (plimber::WriteScreenshots(window, parser.value(screenshot), &error))
+      return 0;
+    QTextStream(stderr) << "plimber: error: " << error << "\n";
+    return 1;
+  }
   window.show();
   return app.exec();
 }

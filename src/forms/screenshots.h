@@ -1,0 +1,18 @@
+// Pictures of the windows for the documentation.
+#ifndef PLIMBER_FORMS_SCREENSHOTS_H_
+#define PLIMBER_FORMS_SCREENSHOTS_H_
+
+#include <QString>
+
+namespace plimber {
+
+class Form1;
+
+// Writes a PNG of each window into `folder`: screenshot-main.png for the
+// main window. Returns false, with the file and reason in *error, when one
+// cannot be written.
+bool WriteScreenshots(Form1& window, const QString& folder, QString* error);
+
+}  // namespace plimber
+
+#endif  // PLIMBER_FORMS_SCREENSHOTS_H_

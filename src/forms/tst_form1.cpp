@@ -1,0 +1,674 @@
+// The main window driven as a user would: its controls, tool bar, menus,
+// runs with their message boxes answered, and the editor commands.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QSet>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+#include "forms/form1.h"
+#include "forms/twips.h"
+#include "platform/command_line.h"
+#include "platform/locations.h"
+
+namespace plimber {
+namespace {
+
+// Answers the message boxes that come up, in order, and records them. An
+// answer of NoButton closes the box with its close box instead.
+class BoxAnswers : public QObject {
+ public:
+  struct Box {
+    QString title;
+    QString text;
+  };
+
+  explicit BoxAnswers(QList<QMessageBox::StandardButton> answers)
+      : answers_(std::move(answers)) {
+    connect(&timer_, &QTimer::timeout, this, &BoxAnswers::answer);
+    timer_.start(5);
+  }
+
+  QList<Box> boxes;
+  QStringList titles() const {
+    QStringList result;
+    for (const Box& box : boxes) result << box.title;
+    return result;
+  }
+  bool allAnswered() const { return answers_.isEmpty() && unexpected_ == 0; }
+
+ private:
+  void answer() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    boxes << Box{box->windowTitle(), box->text()};
+    if (answers_.isEmpty()) {
+      ++unexpected_;
+      box->close();
+      return;
+    }
+    const QMessageBox::StandardButton answer = answers_.takeFirst();
+    if (answer == QMessageBox::NoButton) {
+      box->close();
+      return;
+    }
+    QAbstractButton* button = box->button(answer);
+    if (button == nullptr) {
+      ++unexpected_;
+      box->close();
+      return;
+    }
+    button->click();
+  }
+
+  QList<QMessageBox::StandardButton> answers_;
+  int unexpected_ = 0;
+  QTimer timer_;
+};
+
+QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList EmlFiles(const QString& folder) {
+  return QDir(folder).entryList({QStringLiteral("*.eml")}, QDir::Files,
+                                QDir::Name);
+}
+
+const char kShellName[] = "a b;$(touch pwned)'\"q` &.log";
+
+}  // namespace
+
+class TestForm1 : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void controlsAtTheirPlaces_data();
+  void controlsAtTheirPlaces();
+  void startUpOpensTheDefaultFolder();
+  void startUpFallsBackToHome();
+  void toolBarHasItsThirteenEntries();
+  void toolBarDispatch_data();
+  void toolBarDispatch();
+  void runFromMenuInSemiAuto();
+  void runFromStartButtonInFullAuto();
+  void runTakesEntriesPastPosition999();
+  void closingAQuestionCountsAsCancel();
+  void chooseEditor_data();
+  void chooseEditor();
+  void openInEditorStartsOneEditorPerSelectedFile();
+  void openInEditorPassesThePathAsOneArgument();
+  void openInEditorReportsAnEditorThatCannotStart();
+  void statusReset_data();
+  void statusReset();
+  void check1TogglesFullAuto();
+
+ private:
+  bool makeWindow();
+  void writeSettings(const QString& default_dir, const QString& editor);
+  void writeFile(const QString& path, const QByteArray& bytes);
+  void copySamples();
+  void select(const QStringList& names);
+  void clickButton(const QString& key);
+  void trigger(const char* action);
+  template <typename T>
+  T* control(const char* name) {
+    return window_->findChild<T*>(QLatin1String(name));
+  }
+
+  std::unique_ptr<QTemporaryDir> temp_;
+  QString logs_;
+  QString prog_;
+  QString home_;
+  std::unique_ptr<Program> program_;
+  std::unique_ptr<Form1> window_;
+  bool real_start_ = false;
+  QList<QUrl> opened_;
+  QList<QStringList> started_;
+  int beeps_ = 0;
+};
+
+void TestForm1::initTestCase() {
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TestForm1::init() {
+  temp_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(temp_->isValid());
+  logs_ = temp_->filePath(QStringLiteral("logs"));
+  prog_ = temp_->filePath(QStringLiteral("prog"));
+  home_ = temp_->filePath(QStringLiteral("home"));
+  for (const QString& folder : {logs_, prog_, home_})
+    QVERIFY(QDir().mkpath(folder));
+  // Nothing of the real home folder is looked at.
+  qputenv("HOME", home_.toLocal8Bit());
+  writeFile(prog_ + "/qdv.htm", "<html></html>");
+  writeSettings(logs_, QStringLiteral("old-editor --flag "));
+  real_start_ = false;
+  opened_.clear();
+  started_.clear();
+  beeps_ = 0;
+}
+
+void TestForm1::cleanup() {
+  window_.reset();
+  program_.reset();
+  temp_.reset();
+}
+
+bool TestForm1::makeWindow() {
+  Form1Services services;
+  services.locate_program = [this](Program& p) {
+    p.Settings.WindowsDir = Native(home_).toStdString();
+    p.Settings.ProgramDir = Native(prog_).toStdString();
+  };
+  services.choose_settings_path = [this](Program& p) {
+    p.Settings.SettingsPath = Native(prog_ + "/qdv.ini").toStdString();
+  };
+  services.open_url = [this](const QUrl& url) { opened_ << url; };
+  if (!real_start_) {
+    services.start_process = [this](const QString& program,
+                                    const QStringList& arguments, QString*) {
+      started_ << (QStringList{program} + arguments);
+      return true;
+    };
+  }
+  services.beep = [this] { ++beeps_; };
+  program_ = std::make_unique<Program>(nullptr);
+  window_ = std::make_unique<Form1>(*program_, services);
+  window_->show();
+  return QTest::qWaitForWindowExposed(window_.get());
+}
+
+void TestForm1::writeSettings(const QString& default_dir,
+                              const QString& editor) {
+  const std::string text = "[DefaultDir]=" + Native(default_dir).toStdString() +
+                           "\r\n[DirName]=3\r\n[Editor]=" +
+                           editor.toStdString() + "\r\n\r\n";
+  const std::string bytes = platform::SettingsTextToFile(text);
+  writeFile(prog_ + "/qdv.ini", QByteArray(bytes.data(), bytes.size()));
+}
+
+void TestForm1::writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void TestForm1::copySamples() {
+  for (const char* name : {"garden01.log", "garden02.log", "travel99.log"}) {
+    QVERIFY(QFile::copy(QStringLiteral(PLIMBER_SAMPLES_DIR "/") + name,
+                        logs_ + "/" + name));
+  }
+}
+
+void TestForm1::select(const QStringList& names) {
+  auto* file1 = control<QListWidget>("File1");
+  for (int i = 0; i < file1->count(); ++i)
+    file1->item(i)->setSelected(names.contains(file1->item(i)->text()));
+}
+
+void TestForm1::clickButton(const QString& key) {
+  auto* toolbar = control<QToolBar>("Toolbar1");
+  for (QAction* action : toolbar->actions()) {
+    if (action->data().toString() == key) {
+      QTest::mouseClick(toolbar->widgetForAction(action), Qt::LeftButton);
+      return;
+    }
+  }
+  QFAIL(qPrintable("no tool-bar button " + key));
+}
+
+void TestForm1::trigger(const char* action) {
+  QAction* item = control<QAction>(action);
+  QVERIFY2(item != nullptr, action);
+  item->trigger();
+}
+
+void TestForm1::controlsAtTheirPlaces_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QRect>("twips");
+  QTest::addColumn<bool>("lightBlue");
+  QTest::newRow("Toolbar1") << "Toolbar1" << QRect(0, 0, 4470, 330) << false;
+  QTest::newRow("File1") << "File1" << QRect(2460, 660, 1815, 2970) << true;
+  QTest::newRow("Drive1") << "Drive1" << QRect(180, 720, 2055, 300) << true;
+  QTest::newRow("Dir1") << "Dir1" << QRect(180, 1200, 2055, 2400) << true;
+  QTest::newRow("Label1") << "Label1" << QRect(180, 3840, 4095, 255) << false;
+  QTest::newRow("Label2") << "Label2" << QRect(180, 4380, 1335, 195) << false;
+  QTest::newRow("Combo1") << "Combo1" << QRect(1620, 4320, 495, 300) << true;
+  QTest::newRow("Check1") << "Check1" << QRect(2700, 4380, 1275, 195) << false;
+  QTest::newRow("StatusBar1") << "StatusBar1" << QRect(0, 4785, 4470, 270)
+                              << false;
+}
+
+void TestForm1::controlsAtTheirPlaces() {
+  QFETCH(QString, name);
+  QFETCH(QRect, twips);
+  QFETCH(bool, lightBlue);
+  QVERIFY(makeWindow());
+  QWidget* widget = control<QWidget>(qPrintable(name));
+  QVERIFY(widget != nullptr);
+  QCOMPARE(widget->geometry(), TwipsRect(*window_, twips.x(), twips.y(),
+                                         twips.width(), twips.height()));
+  QCOMPARE(widget->parentWidget(), window_->centralWidget());
+  if (lightBlue)
+    QCOMPARE(widget->palette().color(QPalette::Base), QColor(192, 192, 255));
+  QCOMPARE(window_->centralWidget()->size(),
+           QSize(TwipsToPixelsX(*window_, 4470), TwipsToPixelsY(*window_, 5055)));
+  QCOMPARE(window_->windowTitle(), QStringLiteral("   ZEBB-2 (Plimber)"));
+  QVERIFY(window_->minimumSize() == window_->maximumSize());
+}
+
+void TestForm1::startUpOpensTheDefaultFolder() {
+  for (const char* name : {"b.log", "A.txt", "c.dat"})
+    writeFile(logs_ + "/" + name, "x");
+  QVERIFY(QDir(logs_).mkdir(QStringLiteral("sub")));
+  QVERIFY(makeWindow());
+  QCOMPARE(control<QLabel>("Label1")->toolTip(), Native(logs_));
+  QCOMPARE(QString::fromStdString(window_->ShownFolder()), Native(logs_));
+  auto* file1 = control<QListWidget>("File1");
+  QStringList names;
+  for (int i = 0; i < file1->count(); ++i) names << file1->item(i)->text();
+  QCOMPARE(names, QStringList({"A.txt", "b.log", "c.dat"}));
+  QCOMPARE(control<QComboBox>("Combo1")->currentText(), QStringLiteral("3"));
+  QCOMPARE(control<QComboBox>("Combo1")->count(), 9);
+  QCOMPARE(window_->statusText(1), QStringLiteral(" status"));
+  QCOMPARE(window_->statusText(2), QStringLiteral("status"));
+  QVERIFY(!window_->statusBold());
+  QVERIFY(!control<QCheckBox>("Check1")->isChecked());
+  QVERIFY(window_->optionsWindow()->isHidden());
+  QVERIFY(window_->aboutWindow()->isHidden());
+  auto* dir1 = control<QTreeWidget>("Dir1");
+  QCOMPARE(dir1->currentItem()->text(0), QStringLiteral("logs"));
+  QCOMPARE(dir1->currentItem()->child(0)->text(0), QStringLiteral("sub"));
+}
+
+void TestForm1::startUpFallsBackToHome() {
+  const QString missing = temp_->filePath(QStringLiteral("gone"));
+  writeSettings(missing, QStringLiteral("ed "));
+  BoxAnswers answers({QMessageBox::Ok});
+  QVERIFY(makeWindow());
+  QVERIFY(answers.allAnswered());
+  QCOMPARE(answers.boxes.size(), 1);
+  QVERIFY(answers.boxes[0].text.contains(Native(missing)));
+  QCOMPARE(QString::fromStdString(window_->ShownFolder()), Native(home_));
+}
+
+void TestForm1::toolBarHasItsThirteenEntries() {
+  QVERIFY(makeWindow());
+  auto* toolbar = control<QToolBar>("Toolbar1");
+  QStringList entries;
+  QStringList tips;
+  for (QAction* action : toolbar->actions()) {
+    if (action->isSeparator()) {
+      entries << "|";
+      continue;
+    }
+    entries << action->data().toString();
+    tips << action->toolTip();
+    QVERIFY(!action->icon().isNull());
+    QVERIFY(action->text().isEmpty());
+    QCOMPARE(toolbar->widgetForAction(action)->accessibleDescription(),
+             action->toolTip());
+  }
+  QCOMPARE(entries, QStringList({"|", "|", "edit", "start", "|", "|", "info",
+                                 "dev", "opt", "|", "|", "end", "|"}));
+  QCOMPARE(tips[0], QStringLiteral("選択されたログをエディタで開きます。"));
+  QCOMPARE(tips[1], QStringLiteral("＊．ＥＭＬファイルを作成します。"));
+  QVERIFY(!tips[2].isEmpty());
+  QCOMPARE(tips[3], QStringLiteral("ヘルプファイルの参照"));
+  QCOMPARE(tips[4], QStringLiteral("オプション各種を設定します。"));
+  QCOMPARE(tips[5], QStringLiteral("終了"));
+}
+
+void TestForm1::toolBarDispatch_data() {
+  QTest::addColumn<QString>("key");
+  QTest::addColumn<QString>("menuItem");
+  QTest::newRow("edit") << "edit" << "edit";
+  QTest::newRow("start") << "start" << "run";
+  QTest::newRow("info") << "info" << "version";
+  QTest::newRow("dev") << "dev" << "helphtml";
+  QTest::newRow("opt") << "opt" << "option";
+  QTest::newRow("end") << "end" << "end";
+}
+
+// Each button does what its menu item does; the button resets the status
+// font first.
+void TestForm1::toolBarDispatch() {
+  QFETCH(QString, key);
+  QFETCH(QString, menuItem);
+  writeFile(logs_ + "/one.log", "not a log\r\n");
+  for (bool from_toolbar : {true, false}) {
+    QVERIFY(makeWindow());
+    select({"one.log"});
+    window_->SetStatusBold(true);
+    BoxAnswers answers({QMessageBox::Cancel});
+    if (from_toolbar)
+      clickButton(key);
+    else
+      trigger(qPrintable(menuItem));
+    if (key == "edit") {
+      QCOMPARE(started_.size(), 1);
+      QCOMPARE(started_[0].last(), Native(logs_ + "/one.log"));
+    } else if (key == "start") {
+      QCOMPARE(answers.titles(), QStringList({" start?"}));
+      QCOMPARE(window_->statusText(1), QStringLiteral("end"));
+    } else if (key == "info") {
+      QVERIFY(window_->aboutWindow()->isVisible());
+    } else if (key == "dev") {
+      QCOMPARE(opened_, QList<QUrl>({QUrl::fromLocalFile(
+                            Native(prog_ + "/qdv.htm"))}));
+    } else if (key == "opt") {
+      QVERIFY(window_->optionsWindow()->isVisible());
+    } else if (key == "end") {
+      QVERIFY(!window_->isVisible());
+    }
+    // The run ends bold again; the others show whether the reset happened.
+    const bool resets = from_toolbar || menuItem == "version" ||
+                        menuItem == "option";
+    if (key != "start" && key != "end")
+      QCOMPARE(window_->statusBold(), !resets);
+    started_.clear();
+    opened_.clear();
+  }
+}
+
+void TestForm1::runFromMenuInSemiAuto() {
+  copySamples();
+  QVERIFY(makeWindow());
+  select({"garden01.log", "travel99.log"});
+  BoxAnswers answers({QMessageBox::Ok, QMessageBox::Ok});
+  trigger("run");
+  QVERIFY(answers.allAnswered());
+  QCOMPARE(answers.titles(), QStringList({" start?", " start?"}));
+  QVERIFY(answers.boxes[0].text.startsWith(
+      QStringLiteral("garden01.log を始めとするログファイルを、")));
+  QVERIFY(answers.boxes[0].text.contains(QStringLiteral("SemiAuto モード")));
+  QVERIFY(answers.boxes[1].text.contains(Native(logs_ + "/tra/")));
+  QCOMPARE(EmlFiles(logs_ + "/gar"),
+           QStringList({"00101.eml", "00102.eml", "00103.eml", "00104.eml"}));
+  QCOMPARE(EmlFiles(logs_ + "/tra").size(), 4);
+  QCOMPARE(window_->statusText(1), QStringLiteral("end"));
+  QCOMPARE(window_->statusText(2), QStringLiteral("travel99.log"));
+  QVERIFY(window_->statusBold());
+  QCOMPARE(beeps_, 4);
+}
+
+void TestForm1::runFromStartButtonInFullAuto() {
+  copySamples();
+  QVERIFY(makeWindow());
+  QTest::mouseClick(control<QCheckBox>("Check1"), Qt::LeftButton);
+  auto* combo1 = control<QComboBox>("Combo1");
+  combo1->setEditText(QStringLiteral("4"));
+  select({"garden01.log", "garden02.log", "travel99.log"});
+  BoxAnswers answers({QMessageBox::Ok});
+  clickButton(QStringLiteral("start"));
+  QVERIFY(answers.allAnswered());
+  QCOMPARE(answers.titles(), QStringList({" start?"}));
+  QVERIFY(answers.boxes[0].text.contains(QStringLiteral("FullAuto モード")));
+  QVERIFY(answers.boxes[0].text.contains(Native(logs_ + "/gard/")));
+  // garden02 goes into the folder garden01 made, without a question.
+  QCOMPARE(EmlFiles(logs_ + "/gard").size(), 6);
+  QCOMPARE(EmlFiles(logs_ + "/trav").size(), 4);
+  QCOMPARE(program_->Settings.DirNameLength, 4);
+  QCOMPARE(combo1->currentText(), QStringLiteral("4"));
+  QCOMPARE(window_->statusText(1), QStringLiteral("end"));
+  QVERIFY(window_->statusBold());
+  QCOMPARE(beeps_, 5);
+}
+
+void TestForm1::runTakesEntriesPastPosition999() {
+  for (int i = 0; i < 1000; ++i)
+    writeFile(logs_ + QStringLiteral("/e%1.txt").arg(i, 4, 10, QChar('0')),
+              "");
+  writeFile(logs_ + "/zz.log",
+            "No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\nbody\r\n");
+  QVERIFY(makeWindow());
+  QCOMPARE(control<QListWidget>("File1")->count(), 1001);
+  select({"zz.log"});
+  BoxAnswers answers({QMessageBox::Ok});
+  trigger("run");
+  QVERIFY(answers.allAnswered());
+  QCOMPARE(EmlFiles(logs_ + "/zz."), QStringList({"00001.eml"}));
+  trigger("edit");
+  QCOMPARE(started_.size(), 1);
+  QCOMPARE(started_[0].last(), Native(logs_ + "/zz.log"));
+}
+
+void TestForm1::closingAQuestionCountsAsCancel() {
+  copySamples();
+  QVERIFY(makeWindow());
+  select({"garden01.log"});
+  BoxAnswers answers({QMessageBox::NoButton});
+  trigger("run");
+  QVERIFY(answers.allAnswered());
+  QCOMPARE(program_->Run.Answer, kAnswerCancel);
+  QVERIFY(!QFileInfo::exists(logs_ + "/gar"));
+}
+
+void TestForm1::chooseEditor_data() {
+  QTest::addColumn<QStringList>("files");
+  QTest::addColumn<QStringList>("selected");
+  QTest::addColumn<bool>("doubleClick");
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<QString>("expected");  // the new command, or empty
+  const QStringList files = {"aa.exe", "bb.exe", "my editor"};
+  QTest::newRow("double-click, OK")
+      << files << QStringList{"bb.exe"} << true << int(QMessageBox::Ok)
+      << "LOGS/bb.exe ";
+  QTest::newRow("several selected, the first is offered")
+      << files << QStringList{"bb.exe", "aa.exe"} << false
+      << int(QMessageBox::Ok) << "LOGS/aa.exe ";
+  QTest::newRow("a name with a blank is quoted")
+      << files << QStringList{"my editor"} << false << int(QMessageBox::Ok)
+      << "QUOTED ";
+  QTest::newRow("Cancel") << files << QStringList{"aa.exe"} << true
+                          << int(QMessageBox::Cancel) << QString();
+}
+
+void TestForm1::chooseEditor() {
+  QFETCH(QStringList, files);
+  QFETCH(QStringList, selected);
+  QFETCH(bool, doubleClick);
+  QFETCH(int, answer);
+  QFETCH(QString, expected);
+  for (const QString& name : files) writeFile(logs_ + "/" + name, "x");
+  const QByteArray before = ReadAll(prog_ + "/qdv.ini");
+  QVERIFY(makeWindow());
+  expected.replace("LOGS", Native(logs_));
+  expected.replace("QUOTED", QString::fromStdString(platform::QuoteForCommand(
+                                 Native(logs_ + "/my editor").toStdString())));
+
+  BoxAnswers answers({QMessageBox::StandardButton(answer)});
+  auto* file1 = control<QListWidget>("File1");
+  if (doubleClick) {
+    const auto found = file1->findItems(selected[0], Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    const QPoint at = file1->visualItemRect(found[0]).center();
+    QTest::mouseClick(file1->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(file1->viewport(), Qt::LeftButton, {}, at);
+  } else {
+    select(selected);
+    window_->ChooseEditor();
+  }
+  QVERIFY(answers.allAnswered());
+  QCOMPARE(answers.titles(), QStringList({" Editor?"}));
+  const QString offered = expected.isEmpty()
+                              ? Native(logs_ + "/" + selected[0]) + " "
+                              : expected;
+  QCOMPARE(answers.boxes[0].text,
+           QStringLiteral("呼び出すエディタを．．．\n\n") + offered +
+               QStringLiteral("\n\n．．．に設定します。よろしいですか？"));
+  const QByteArray after = ReadAll(prog_ + "/qdv.ini");
+  if (expected.isEmpty()) {
+    QCOMPARE(QString::fromStdString(program_->Settings.EditorCommand),
+             QStringLiteral("old-editor --flag "));
+    QCOMPARE(after, before);
+  } else {
+    QCOMPARE(QString::fromStdString(program_->Settings.EditorCommand),
+             expected);
+    const QList<QByteArray> lines = after.split('\n');
+    QVERIFY(lines.size() >= 3);
+    QCOMPARE(QString::fromStdString(platform::SettingsTextFromFile(
+                 lines[2].toStdString())),
+             "[Editor]=" + expected + "\r");
+  }
+}
+
+void TestForm1::openInEditorStartsOneEditorPerSelectedFile() {
+  const QStringList names = {"a.log", kShellName, "c.log", "日本語.log"};
+  for (const QString& name : names) writeFile(logs_ + "/" + name, "x");
+  writeSettings(logs_, QStringLiteral("'/opt/my ed/ed' --new "));
+  QVERIFY(makeWindow());
+  trigger("edit");
+  QVERIFY(started_.isEmpty());
+
+  select({"日本語.log", kShellName, "a.log"});
+  trigger("edit");
+  QList<QStringList> expected;
+  // In list order, which is by name.
+  for (const QString& name : {QString(kShellName), QString("a.log"),
+                              QString("日本語.log")})
+    expected << QStringList{"/opt/my ed/ed", "--new",
+                            Native(logs_ + "/" + name)};
+  QCOMPARE(started_, expected);
+  QCOMPARE(QString::fromStdString(program_->Run.SelectedNames[0]),
+           QString(kShellName));
+  QCOMPARE(program_->Run.SelectedNames[2], std::string());
+}
+
+void TestForm1::openInEditorPassesThePathAsOneArgument() {
+  const QString out = temp_->filePath(QStringLiteral("out"));
+  QVERIFY(QDir().mkpath(out));
+  for (const QString& name : {QString(kShellName), QString("plain.log")})
+    writeFile(logs_ + "/" + name, "x");
+  const std::string command =
+      platform::QuoteForCommand(PLIMBER_EDITOR_STANDIN) + " " +
+      platform::QuoteForCommand(Native(out).toStdString()) + " ";
+  writeSettings(logs_, QString::fromStdString(command));
+  real_start_ = true;
+  QVERIFY(makeWindow());
+  select({kShellName, "plain.log"});
+  trigger("edit");
+  const QStringList filter = {QStringLiteral("*.args")};
+  QTRY_COMPARE_WITH_TIMEOUT(QDir(out).entryList(filter, QDir::Files).size(), 2,
+                            20000);
+  QSet<QString> recorded;
+  for (const QString& name : QDir(out).entryList(filter, QDir::Files))
+    recorded << QString::fromUtf8(ReadAll(out + "/" + name));
+  QCOMPARE(recorded, QSet<QString>({Native(logs_ + "/" + kShellName) + "\n",
+                                    Native(logs_ + "/plain.log") + "\n"}));
+  QVERIFY(!QFileInfo::exists(logs_ + "/pwned"));
+  QVERIFY(!QFileInfo::exists(QDir::current().filePath("pwned")));
+}
+
+void TestForm1::openInEditorReportsAnEditorThatCannotStart() {
+  for (const char* name : {"a.log", "b.log"}) writeFile(logs_ + "/" + name, "x");
+  const QString missing = temp_->filePath(QStringLiteral("no-such-editor"));
+  writeSettings(logs_, missing + " ");
+  real_start_ = true;
+  QVERIFY(makeWindow());
+  select({"a.log", "b.log"});
+  BoxAnswers answers({QMessageBox::Ok});
+  trigger("edit");
+  QVERIFY(answers.allAnswered());
+  QCOMPARE(answers.titles(), QStringList({" Editor!!"}));
+  QVERIFY(answers.boxes[0].text.contains(missing));
+  QVERIFY(answers.boxes[0].text.contains(Native(logs_ + "/a.log")));
+}
+
+void TestForm1::statusReset_data() {
+  QTest::addColumn<QString>("handler");
+  QTest::addColumn<bool>("resets");
+  QTest::newRow("edit") << "edit" << false;
+  QTest::newRow("run") << "run" << false;
+  QTest::newRow("helphtml") << "helphtml" << false;
+  QTest::newRow("Check1") << "Check1" << false;
+  QTest::newRow("option") << "option" << true;
+  QTest::newRow("version") << "version" << true;
+  QTest::newRow("ini_file") << "ini_file" << true;
+  QTest::newRow("Dir1") << "Dir1" << true;
+  QTest::newRow("Drive1") << "Drive1" << true;
+  QTest::newRow("File1") << "File1" << true;
+  QTest::newRow("tool bar") << "Toolbar1" << true;
+}
+
+// A finished run leaves the status font bold until a handler resets it.
+void TestForm1::statusReset() {
+  QFETCH(QString, handler);
+  QFETCH(bool, resets);
+  writeFile(logs_ + "/a.log", "x");
+  QVERIFY(QDir(logs_).mkdir(QStringLiteral("sub")));
+  QVERIFY(makeWindow());
+  trigger("run");  // nothing selected: no question, just the end
+  QVERIFY(window_->statusBold());
+
+  BoxAnswers answers({QMessageBox::Cancel});
+  if (handler == "Check1") {
+    QTest::mouseClick(control<QCheckBox>("Check1"), Qt::LeftButton);
+  } else if (handler == "Dir1") {
+    auto* dir1 = control<QTreeWidget>("Dir1");
+    QTreeWidgetItem* sub = dir1->currentItem()->child(0);
+    QVERIFY(sub != nullptr);
+    const QPoint at = dir1->visualItemRect(sub).center();
+    QTest::mouseClick(dir1->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(window_->statusBold());  // a single click only selects
+    QTest::mouseDClick(dir1->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(QString::fromStdString(window_->ShownFolder()),
+             Native(logs_ + "/sub"));
+  } else if (handler == "Drive1") {
+    auto* drive1 = control<QComboBox>("Drive1");
+    const int home = drive1->findData(Native(home_));
+    QVERIFY(home >= 0);
+    drive1->setCurrentIndex(home);
+    QCOMPARE(QString::fromStdString(window_->ShownFolder()), Native(home_));
+  } else if (handler == "File1") {
+    auto* file1 = control<QListWidget>("File1");
+    const QPoint at = file1->visualItemRect(file1->item(0)).center();
+    QTest::mouseClick(file1->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(file1->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(answers.titles(), QStringList({" Editor?"}));
+  } else if (handler == "Toolbar1") {
+    // "dev" runs helphtml, which keeps the font; the button resets it.
+    clickButton(QStringLiteral("dev"));
+  } else {
+    trigger(qPrintable(handler));
+  }
+  QCOMPARE(window_->statusBold(), !resets);
+}
+
+void TestForm1::check1TogglesFullAuto() {
+  QVERIFY(makeWindow());
+  auto* check1 = control<QCheckBox>("Check1");
+  QTest::mouseClick(check1, Qt::LeftButton);
+  QCOMPARE(program_->Run.FullAuto, int16_t{1});
+  QVERIFY(check1->isChecked());
+  QTest::mouseClick(check1, Qt::LeftButton);
+  QCOMPARE(program_->Run.FullAuto, int16_t{0});
+  QVERIFY(!check1->isChecked());
+}
+
+}  // namespace plimber
+
+QTEST_MAIN(plimber::TestForm1)
+#include "tst_form1.moc"
