@@ -1,14 +1,32 @@
 #!/usr/bin/env bash
 # Builds Plimber and converts the bundled sample logs into a temporary copy,
-# then shows what it wrote.
+# then shows what it wrote. With --window it opens the desktop program on
+# that copy instead, with a settings file of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+window=no
+case "${1:-}" in
+  --window) window=yes ;;
+  "") ;;
+  *) echo "usage: scripts/demo.sh [--window]" >&2; exit 2 ;;
+esac
 scripts/setup.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
 
 work=$(mktemp -d -t plimber-demo-XXXXXX)
 cp samples/*.log "$work/"
+
+if [ "$window" = yes ]; then
+  if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "demo: no display to open the window on; scripts/screenshot.sh draws it under Xvfb" >&2
+    exit 1
+  fi
+  printf '[DefaultDir]=%s\r\n[DirName]=3\r\n[Editor]=xdg-open \r\n\r\n' \
+    "$work" >"$work/.qdv.ini"
+  echo "== plimber, on the samples in $work"
+  exec build/default/plimber --settings "$work/.qdv.ini"
+fi
 echo
 echo "== plimber-cli --yes $work/*.log"
 build/default/plimber-cli --yes "$work"/*.log

@@ -12,7 +12,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
-#include <QStatusBar>
+#include <QHBoxLayout>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -41,6 +41,17 @@ constexpr ImageEntry kImages[] = {{"end.ico", "end"},     {"opt.ico", "opt"},
 
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Makes a control as tall as its style needs to draw it whole, around the
+// same middle line; where the style fits the given height, nothing changes.
+void GrowToFit(QWidget* control) {
+  QRect area = control->geometry();
+  const int needed = control->sizeHint().height();
+  if (needed <= area.height()) return;
+  area.setTop(area.top() - (needed - area.height()) / 2);
+  area.setHeight(needed);
+  control->setGeometry(area);
 }
 
 void MakeLightBlue(QWidget* widget) {
@@ -156,6 +167,7 @@ void Form1::createControls() {
   label2_ = new QLabel(tr("Directory Name"), client);
   place(label2_, "Label2", 180, 4380, 1335, 195);
   label2_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  GrowToFit(label2_);
   label2_->setToolTip(
       tr("　ログファイル名の先頭から何文字目までをフォルダ名にしますか？"));
 
@@ -168,20 +180,26 @@ void Form1::createControls() {
   check1_ = new QCheckBox(tr("Full Auto"), client);
   place(check1_, "Check1", 2700, 4380, 1275, 195);
   check1_->setToolTip(tr("複数選択実行時の問い合わせを一切行ないません。"));
+  GrowToFit(check1_);
   connect(check1_, &QCheckBox::clicked, this, &Form1::check1Click);
 
-  status_bar1_ = new QStatusBar(client);
+  // Two sunken text panels filling the bar's whole height.
+  status_bar1_ = new QFrame(client);
   place(status_bar1_, "StatusBar1", 0, 4785, 4470, 270);
-  status_bar1_->setSizeGripEnabled(false);
+  auto* panels = new QHBoxLayout(status_bar1_);
+  panels->setContentsMargins(0, 1, 0, 0);
+  panels->setSpacing(TwipsToPixelsX(*this, 30));
   const char* initial[] = {" status", "status"};
   for (int i = 0; i < 2; ++i) {
     panels_[i] = new QLabel(QLatin1String(initial[i]), status_bar1_);
     panels_[i]->setObjectName(QStringLiteral("panel%1").arg(i + 1));
     panels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panels_[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    panels_[i]->setMinimumSize(0, 0);
   }
   panels_[0]->setFixedWidth(TwipsToPixelsX(*this, 1200));
-  status_bar1_->addWidget(panels_[0]);
-  status_bar1_->addWidget(panels_[1], 1);
+  panels->addWidget(panels_[0]);
+  panels->addWidget(panels_[1], 1);
 }
 
 void Form1::createMenus() {

@@ -23,7 +23,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
-class QStatusBar;
+class QFrame;
 class QToolBar;
 
 namespace plimber {
@@ -132,7 +132,7 @@ class Form1 : public QMainWindow, public HostWindow, public OptionsHost {
   QLabel* label2_ = nullptr;
   QComboBox* combo1_ = nullptr;
   QCheckBox* check1_ = nullptr;
-  QStatusBar* status_bar1_ = nullptr;
+  QFrame* status_bar1_ = nullptr;
   QLabel* panels_[2] = {nullptr, nullptr};
   QStringList drive_roots_;
   QString current_drive_;

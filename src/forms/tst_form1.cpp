@@ -119,6 +119,8 @@ class TestForm1 : public QObject {
   void openInEditorStartsOneEditorPerSelectedFile();
   void openInEditorPassesThePathAsOneArgument();
   void openInEditorReportsAnEditorThatCannotStart();
+  void helpPage_data();
+  void helpPage();
   void statusReset_data();
   void statusReset();
   void check1TogglesFullAuto();
@@ -194,6 +196,7 @@ bool TestForm1::makeWindow() {
     };
   }
   services.beep = [this] { ++beeps_; };
+  window_.reset();  // before the Program it is the host of
   program_ = std::make_unique<Program>(nullptr);
   window_ = std::make_unique<Form1>(*program_, services);
   window_->show();
@@ -268,8 +271,19 @@ void TestForm1::controlsAtTheirPlaces() {
   QVERIFY(makeWindow());
   QWidget* widget = control<QWidget>(qPrintable(name));
   QVERIFY(widget != nullptr);
-  QCOMPARE(widget->geometry(), TwipsRect(*window_, twips.x(), twips.y(),
-                                         twips.width(), twips.height()));
+  const QRect expected = TwipsRect(*window_, twips.x(), twips.y(),
+                                   twips.width(), twips.height());
+  const QRect actual = widget->geometry();
+  QCOMPARE(actual.x(), expected.x());
+  QCOMPARE(actual.width(), expected.width());
+  if (actual.height() == expected.height()) {
+    QCOMPARE(actual.y(), expected.y());
+  } else {
+    // Grown to what the style needs, around the same middle line.
+    QVERIFY(actual.height() > expected.height());
+    QCOMPARE(actual.height(), widget->sizeHint().height());
+    QVERIFY(qAbs(actual.center().y() - expected.center().y()) <= 1);
+  }
   QCOMPARE(widget->parentWidget(), window_->centralWidget());
   if (lightBlue)
     QCOMPARE(widget->palette().color(QPalette::Base), QColor(192, 192, 255));
@@ -595,6 +609,43 @@ void TestForm1::openInEditorReportsAnEditorThatCannotStart() {
   QCOMPARE(answers.titles(), QStringList({" Editor!!"}));
   QVERIFY(answers.boxes[0].text.contains(missing));
   QVERIFY(answers.boxes[0].text.contains(Native(logs_ + "/a.log")));
+}
+
+void TestForm1::helpPage_data() {
+  QTest::addColumn<QString>("page");  // where the page is, under the temp
+  QTest::addColumn<QString>("programDir");
+  QTest::addColumn<bool>("found");
+  QTest::newRow("beside the program") << "prog/qdv.htm" << "prog" << true;
+  QTest::newRow("installed with the data")
+      << "inst/share/plimber/qdv.htm" << "inst/bin" << true;
+  QTest::newRow("missing") << "" << "inst/bin" << false;
+}
+
+void TestForm1::helpPage() {
+  QFETCH(QString, page);
+  QFETCH(QString, programDir);
+  QFETCH(bool, found);
+  QVERIFY(QFile::remove(prog_ + "/qdv.htm"));
+  const QString page_path = temp_->filePath(page);
+  if (!page.isEmpty()) {
+    QVERIFY(QDir().mkpath(QFileInfo(page_path).path()));
+    writeFile(page_path, "<html></html>");
+  }
+  QVERIFY(QDir().mkpath(temp_->filePath(programDir)));
+  prog_ = temp_->filePath(programDir);
+  writeSettings(logs_, QStringLiteral("ed "));
+  QVERIFY(makeWindow());
+  BoxAnswers answers({QMessageBox::Ok});
+  trigger("helphtml");
+  if (found) {
+    QCOMPARE(opened_, QList<QUrl>({QUrl::fromLocalFile(
+                          QDir::cleanPath(Native(page_path)))}));
+    QVERIFY(answers.boxes.isEmpty());
+  } else {
+    QVERIFY(opened_.isEmpty());
+    QCOMPARE(answers.titles(), QStringList({" help?"}));
+    QVERIFY(answers.boxes[0].text.contains(Native(prog_ + "/qdv.htm")));
+  }
 }
 
 void TestForm1::statusReset_data() {
