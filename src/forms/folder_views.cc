@@ -1,8 +1,8 @@
 #include "forms/folder_views.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFileIconProvider>
+#include <QFileInfo>
 #include <QStorageInfo>
 
 namespace plimber {
@@ -109,8 +109,8 @@ void FolderTree::rebuild() {
   QTreeWidgetItem* current = nullptr;
   for (const QString& folder : chain) {
     const QString name = QFileInfo(folder).fileName();
-    auto* item = new QTreeWidgetItem(QStringList(name.isEmpty() ? folder
-                                                                : name));
+    auto* item =
+        new QTreeWidgetItem(QStringList(name.isEmpty() ? folder : name));
     item->setData(0, kPathRole, folder);
     item->setIcon(0, folder_icon);
     item->setToolTip(0, folder);
@@ -122,8 +122,8 @@ void FolderTree::rebuild() {
     parent = item;
     current = item;
   }
-  const QStringList children = QDir(path_).entryList(
-      QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+  const QStringList children =
+      QDir(path_).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
   for (const QString& name : children) {
     auto* item = new QTreeWidgetItem(QStringList(name));
     item->setData(0, kPathRole,

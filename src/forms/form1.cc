@@ -6,13 +6,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
-#include <QHBoxLayout>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -35,9 +35,9 @@ struct ImageEntry {
   const char* file;
   const char* key;
 };
-constexpr ImageEntry kImages[] = {{"end.ico", "end"},     {"opt.ico", "opt"},
-                                  {"edit.ico", "edit"},   {"start.ico", "start"},
-                                  {"info.ico", "info"},   {"dev.ico", "dev"}};
+constexpr ImageEntry kImages[] = {{"end.ico", "end"},   {"opt.ico", "opt"},
+                                  {"edit.ico", "edit"}, {"start.ico", "start"},
+                                  {"info.ico", "info"}, {"dev.ico", "dev"}};
 
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -144,14 +144,12 @@ void Form1::createControls() {
   file1_->setToolTip(tr(
       "同時に複数のファイルを選択、処理する事ができます。　また、エディタを選択"
       "しダブルクリックすると、呼び出すエディタを変更できます。"));
-  connect(file1_, &QListWidget::itemDoubleClicked, this,
-          &Form1::file1DblClick);
+  connect(file1_, &QListWidget::itemDoubleClicked, this, &Form1::file1DblClick);
 
   drive1_ = new QComboBox(client);
   place(drive1_, "Drive1", 180, 720, 2055, 300);
   MakeLightBlue(drive1_);
-  connect(drive1_, &QComboBox::currentIndexChanged, this,
-          &Form1::drive1Change);
+  connect(drive1_, &QComboBox::currentIndexChanged, this, &Form1::drive1Change);
 
   dir1_ = new FolderTree(client);
   place(dir1_, "Dir1", 180, 1200, 2055, 2400);
@@ -416,8 +414,7 @@ void Form1::OpenInEditor() {
   const int count = FileCount();
   run.SelectedNames.assign(static_cast<size_t>(count), std::string());
   run.LastFileIndex = count - 1;
-  for (run.FileIndex = 0; run.FileIndex <= run.LastFileIndex;
-       ++run.FileIndex) {
+  for (run.FileIndex = 0; run.FileIndex <= run.LastFileIndex; ++run.FileIndex) {
     if (!IsFileSelected(run.FileIndex)) continue;
     std::string& name = run.SelectedNames[static_cast<size_t>(run.FileIndex)];
     name = FileNameAt(run.FileIndex);
@@ -431,15 +428,14 @@ void Form1::ChooseEditor() {
   RunState& run = program_.Run;
   run.LastFileIndex = FileCount() - 1;
   std::string candidate;
-  for (run.FileIndex = 0; run.FileIndex <= run.LastFileIndex;
-       ++run.FileIndex) {
+  for (run.FileIndex = 0; run.FileIndex <= run.LastFileIndex; ++run.FileIndex) {
     if (!IsFileSelected(run.FileIndex)) continue;
     // Quoted when it holds blanks or quotes, so that the command splits
     // back into this one program.
-    candidate = platform::QuoteForCommand(ShownFolder() +
-                                          platform::kPathSeparator +
-                                          FileNameAt(run.FileIndex)) +
-                " ";
+    candidate =
+        platform::QuoteForCommand(ShownFolder() + platform::kPathSeparator +
+                                  FileNameAt(run.FileIndex)) +
+        " ";
     break;
   }
   const std::string question = "呼び出すエディタを．．．\r\n\r\n" + candidate +
@@ -474,10 +470,9 @@ QString Form1::helpPagePath() const {
   const QString beside = program_dir + QDir::separator() + "qdv.htm";
 #ifndef Q_OS_WIN
   // An installed program keeps its page with its other data.
-  const QString shared = QDir::cleanPath(program_dir + "/" +
-                                         PLIMBER_DATA_FROM_BIN "/qdv.htm");
-  if (!QFileInfo(beside).isFile() && QFileInfo(shared).isFile())
-    return shared;
+  const QString shared =
+      QDir::cleanPath(program_dir + "/" + PLIMBER_DATA_FROM_BIN "/qdv.htm");
+  if (!QFileInfo(beside).isFile() && QFileInfo(shared).isFile()) return shared;
 #endif
   return beside;
 }
@@ -529,8 +524,8 @@ int16_t Form1::AskUser(std::string_view text, int16_t buttons,
   QMessageBox box(this);
   box.setWindowTitle(FromUtf8(title));
   box.setTextFormat(Qt::PlainText);
-  box.setText(FromUtf8(text).replace(QLatin1String("\r\n"),
-                                     QLatin1String("\n")));
+  box.setText(
+      FromUtf8(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
   if ((buttons & kIconExclamation) == kIconExclamation)
     box.setIcon(QMessageBox::Warning);
   switch (buttons & 7) {
@@ -583,9 +578,9 @@ void Form1::ReportFailures(const std::vector<std::string>& failures) {
     all << line;
     if (static_cast<size_t>(shown.size()) < kShown) shown << line;
   }
-  QString text = tr("変換できなかったログがあります（%1 件）。\n\n")
-                     .arg(failures.size()) +
-                 shown.join(QLatin1Char('\n'));
+  QString text =
+      tr("変換できなかったログがあります（%1 件）。\n\n").arg(failures.size()) +
+      shown.join(QLatin1Char('\n'));
   if (failures.size() > kShown)
     text += tr("\nほか %1 件").arg(failures.size() - kShown);
   QMessageBox box(QMessageBox::Warning, tr(" Error!!"), text, QMessageBox::Ok,

@@ -114,6 +114,8 @@ class TestForm1 : public QObject {
   void runFromStartButtonInFullAuto();
   void runTakesEntriesPastPosition999();
   void closingAQuestionCountsAsCancel();
+  void runReportsItsFailuresTogether();
+  void driveThatCannotBeReadIsRefused();
   void chooseEditor_data();
   void chooseEditor();
   void openInEditorStartsOneEditorPerSelectedFile();
@@ -205,9 +207,9 @@ bool TestForm1::makeWindow() {
 
 void TestForm1::writeSettings(const QString& default_dir,
                               const QString& editor) {
-  const std::string text = "[DefaultDir]=" + Native(default_dir).toStdString() +
-                           "\r\n[DirName]=3\r\n[Editor]=" +
-                           editor.toStdString() + "\r\n\r\n";
+  const std::string text =
+      "[DefaultDir]=" + Native(default_dir).toStdString() +
+      "\r\n[DirName]=3\r\n[Editor]=" + editor.toStdString() + "\r\n\r\n";
   const std::string bytes = platform::SettingsTextToFile(text);
   writeFile(prog_ + "/qdv.ini", QByteArray(bytes.data(), bytes.size()));
 }
@@ -260,8 +262,8 @@ void TestForm1::controlsAtTheirPlaces_data() {
   QTest::newRow("Label2") << "Label2" << QRect(180, 4380, 1335, 195) << false;
   QTest::newRow("Combo1") << "Combo1" << QRect(1620, 4320, 495, 300) << true;
   QTest::newRow("Check1") << "Check1" << QRect(2700, 4380, 1275, 195) << false;
-  QTest::newRow("StatusBar1") << "StatusBar1" << QRect(0, 4785, 4470, 270)
-                              << false;
+  QTest::newRow("StatusBar1")
+      << "StatusBar1" << QRect(0, 4785, 4470, 270) << false;
 }
 
 void TestForm1::controlsAtTheirPlaces() {
@@ -271,8 +273,8 @@ void TestForm1::controlsAtTheirPlaces() {
   QVERIFY(makeWindow());
   QWidget* widget = control<QWidget>(qPrintable(name));
   QVERIFY(widget != nullptr);
-  const QRect expected = TwipsRect(*window_, twips.x(), twips.y(),
-                                   twips.width(), twips.height());
+  const QRect expected =
+      TwipsRect(*window_, twips.x(), twips.y(), twips.width(), twips.height());
   const QRect actual = widget->geometry();
   QCOMPARE(actual.x(), expected.x());
   QCOMPARE(actual.width(), expected.width());
@@ -287,8 +289,9 @@ void TestForm1::controlsAtTheirPlaces() {
   QCOMPARE(widget->parentWidget(), window_->centralWidget());
   if (lightBlue)
     QCOMPARE(widget->palette().color(QPalette::Base), QColor(192, 192, 255));
-  QCOMPARE(window_->centralWidget()->size(),
-           QSize(TwipsToPixelsX(*window_, 4470), TwipsToPixelsY(*window_, 5055)));
+  QCOMPARE(
+      window_->centralWidget()->size(),
+      QSize(TwipsToPixelsX(*window_, 4470), TwipsToPixelsY(*window_, 5055)));
   QCOMPARE(window_->windowTitle(), QStringLiteral("   ZEBB-2 (Plimber)"));
   QVERIFY(window_->minimumSize() == window_->maximumSize());
 }
@@ -358,12 +361,18 @@ void TestForm1::toolBarHasItsThirteenEntries() {
 void TestForm1::toolBarDispatch_data() {
   QTest::addColumn<QString>("key");
   QTest::addColumn<QString>("menuItem");
-  QTest::newRow("edit") << "edit" << "edit";
-  QTest::newRow("start") << "start" << "run";
-  QTest::newRow("info") << "info" << "version";
-  QTest::newRow("dev") << "dev" << "helphtml";
-  QTest::newRow("opt") << "opt" << "option";
-  QTest::newRow("end") << "end" << "end";
+  QTest::newRow("edit") << "edit"
+                        << "edit";
+  QTest::newRow("start") << "start"
+                         << "run";
+  QTest::newRow("info") << "info"
+                        << "version";
+  QTest::newRow("dev") << "dev"
+                       << "helphtml";
+  QTest::newRow("opt") << "opt"
+                       << "option";
+  QTest::newRow("end") << "end"
+                       << "end";
 }
 
 // Each button does what its menu item does; the button resets the status
@@ -390,16 +399,16 @@ void TestForm1::toolBarDispatch() {
     } else if (key == "info") {
       QVERIFY(window_->aboutWindow()->isVisible());
     } else if (key == "dev") {
-      QCOMPARE(opened_, QList<QUrl>({QUrl::fromLocalFile(
-                            Native(prog_ + "/qdv.htm"))}));
+      QCOMPARE(opened_,
+               QList<QUrl>({QUrl::fromLocalFile(Native(prog_ + "/qdv.htm"))}));
     } else if (key == "opt") {
       QVERIFY(window_->optionsWindow()->isVisible());
     } else if (key == "end") {
       QVERIFY(!window_->isVisible());
     }
     // The run ends bold again; the others show whether the reset happened.
-    const bool resets = from_toolbar || menuItem == "version" ||
-                        menuItem == "option";
+    const bool resets =
+        from_toolbar || menuItem == "version" || menuItem == "option";
     if (key != "start" && key != "end")
       QCOMPARE(window_->statusBold(), !resets);
     started_.clear();
@@ -453,8 +462,7 @@ void TestForm1::runFromStartButtonInFullAuto() {
 
 void TestForm1::runTakesEntriesPastPosition999() {
   for (int i = 0; i < 1000; ++i)
-    writeFile(logs_ + QStringLiteral("/e%1.txt").arg(i, 4, 10, QChar('0')),
-              "");
+    writeFile(logs_ + QStringLiteral("/e%1.txt").arg(i, 4, 10, QChar('0')), "");
   writeFile(logs_ + "/zz.log",
             "No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\nbody\r\n");
   QVERIFY(makeWindow());
@@ -480,6 +488,38 @@ void TestForm1::closingAQuestionCountsAsCancel() {
   QVERIFY(!QFileInfo::exists(logs_ + "/gar"));
 }
 
+void TestForm1::runReportsItsFailuresTogether() {
+  copySamples();
+  // Files in the way of both output folders.
+  writeFile(logs_ + "/gar", "x");
+  writeFile(logs_ + "/tra", "x");
+  QVERIFY(makeWindow());
+  QTest::mouseClick(control<QCheckBox>("Check1"), Qt::LeftButton);
+  select({"garden01.log", "travel99.log"});
+  BoxAnswers answers({QMessageBox::Ok, QMessageBox::Ok});
+  trigger("run");
+  QVERIFY(answers.allAnswered());
+  QCOMPARE(answers.titles(), QStringList({" start?", " Error!!"}));
+  QVERIFY(answers.boxes[1].text.contains(Native(logs_ + "/gar")));
+  QVERIFY(answers.boxes[1].text.contains(Native(logs_ + "/tra")));
+  QCOMPARE(window_->statusText(1), QStringLiteral("end"));
+}
+
+void TestForm1::driveThatCannotBeReadIsRefused() {
+  QVERIFY(makeWindow());
+  QVERIFY(QDir(home_).removeRecursively());
+  auto* drive1 = control<QComboBox>("Drive1");
+  const int before = drive1->currentIndex();
+  const int home = drive1->findData(Native(home_));
+  QVERIFY(home >= 0 && home != before);
+  BoxAnswers answers({QMessageBox::Ok});
+  drive1->setCurrentIndex(home);
+  QVERIFY(answers.allAnswered());
+  QCOMPARE(answers.titles(), QStringList({" Drive?"}));
+  QCOMPARE(drive1->currentIndex(), before);
+  QCOMPARE(QString::fromStdString(window_->ShownFolder()), Native(logs_));
+}
+
 void TestForm1::chooseEditor_data() {
   QTest::addColumn<QStringList>("files");
   QTest::addColumn<QStringList>("selected");
@@ -487,9 +527,8 @@ void TestForm1::chooseEditor_data() {
   QTest::addColumn<int>("answer");
   QTest::addColumn<QString>("expected");  // the new command, or empty
   const QStringList files = {"aa.exe", "bb.exe", "my editor"};
-  QTest::newRow("double-click, OK")
-      << files << QStringList{"bb.exe"} << true << int(QMessageBox::Ok)
-      << "LOGS/bb.exe ";
+  QTest::newRow("double-click, OK") << files << QStringList{"bb.exe"} << true
+                                    << int(QMessageBox::Ok) << "LOGS/bb.exe ";
   QTest::newRow("several selected, the first is offered")
       << files << QStringList{"bb.exe", "aa.exe"} << false
       << int(QMessageBox::Ok) << "LOGS/aa.exe ";
@@ -527,9 +566,8 @@ void TestForm1::chooseEditor() {
   }
   QVERIFY(answers.allAnswered());
   QCOMPARE(answers.titles(), QStringList({" Editor?"}));
-  const QString offered = expected.isEmpty()
-                              ? Native(logs_ + "/" + selected[0]) + " "
-                              : expected;
+  const QString offered =
+      expected.isEmpty() ? Native(logs_ + "/" + selected[0]) + " " : expected;
   QCOMPARE(answers.boxes[0].text,
            QStringLiteral("呼び出すエディタを．．．\n\n") + offered +
                QStringLiteral("\n\n．．．に設定します。よろしいですか？"));
@@ -543,8 +581,8 @@ void TestForm1::chooseEditor() {
              expected);
     const QList<QByteArray> lines = after.split('\n');
     QVERIFY(lines.size() >= 3);
-    QCOMPARE(QString::fromStdString(platform::SettingsTextFromFile(
-                 lines[2].toStdString())),
+    QCOMPARE(QString::fromStdString(
+                 platform::SettingsTextFromFile(lines[2].toStdString())),
              "[Editor]=" + expected + "\r");
   }
 }
@@ -561,8 +599,8 @@ void TestForm1::openInEditorStartsOneEditorPerSelectedFile() {
   trigger("edit");
   QList<QStringList> expected;
   // In list order, which is by name.
-  for (const QString& name : {QString(kShellName), QString("a.log"),
-                              QString("日本語.log")})
+  for (const QString& name :
+       {QString(kShellName), QString("a.log"), QString("日本語.log")})
     expected << QStringList{"/opt/my ed/ed", "--new",
                             Native(logs_ + "/" + name)};
   QCOMPARE(started_, expected);
@@ -597,7 +635,8 @@ void TestForm1::openInEditorPassesThePathAsOneArgument() {
 }
 
 void TestForm1::openInEditorReportsAnEditorThatCannotStart() {
-  for (const char* name : {"a.log", "b.log"}) writeFile(logs_ + "/" + name, "x");
+  for (const char* name : {"a.log", "b.log"})
+    writeFile(logs_ + "/" + name, "x");
   const QString missing = temp_->filePath(QStringLiteral("no-such-editor"));
   writeSettings(logs_, missing + " ");
   real_start_ = true;
@@ -615,10 +654,12 @@ void TestForm1::helpPage_data() {
   QTest::addColumn<QString>("page");  // where the page is, under the temp
   QTest::addColumn<QString>("programDir");
   QTest::addColumn<bool>("found");
-  QTest::newRow("beside the program") << "prog/qdv.htm" << "prog" << true;
-  QTest::newRow("installed with the data")
-      << "inst/share/plimber/qdv.htm" << "inst/bin" << true;
-  QTest::newRow("missing") << "" << "inst/bin" << false;
+  QTest::newRow("beside the program") << "prog/qdv.htm"
+                                      << "prog" << true;
+  QTest::newRow("installed with the data") << "inst/share/plimber/qdv.htm"
+                                           << "inst/bin" << true;
+  QTest::newRow("missing") << ""
+                           << "inst/bin" << false;
 }
 
 void TestForm1::helpPage() {
@@ -638,8 +679,9 @@ void TestForm1::helpPage() {
   BoxAnswers answers({QMessageBox::Ok});
   trigger("helphtml");
   if (found) {
-    QCOMPARE(opened_, QList<QUrl>({QUrl::fromLocalFile(
-                          QDir::cleanPath(Native(page_path)))}));
+    QCOMPARE(
+        opened_,
+        QList<QUrl>({QUrl::fromLocalFile(QDir::cleanPath(Native(page_path)))}));
     QVERIFY(answers.boxes.isEmpty());
   } else {
     QVERIFY(opened_.isEmpty());

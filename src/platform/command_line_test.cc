@@ -29,8 +29,7 @@ TEST_P(PosixSplitTest, SplitsWithoutExpanding) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PosixSplitTest,
     ::testing::Values(
-        SplitCase{"", {}},
-        SplitCase{"   ", {}},
+        SplitCase{"", {}}, SplitCase{"   ", {}},
         SplitCase{"xdg-open ", {"xdg-open"}},
         SplitCase{"  gedit\t--new-window  ", {"gedit", "--new-window"}},
         SplitCase{"'/opt/My Editor/ed' -w", {"/opt/My Editor/ed", "-w"}},
@@ -41,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"ed \"a\\\"b\\$c\\\\d\\e\"", {"ed", "a\"b$c\\d\\e"}},
         SplitCase{"ed 'it'\\''s'", {"ed", "it's"}},
         SplitCase{"ed ''", {"ed", ""}},
-        SplitCase{"/usr/bin/エディタ 日本語", {"/usr/bin/エディタ", "日本語"}}));
+        SplitCase{"/usr/bin/エディタ 日本語",
+                  {"/usr/bin/エディタ", "日本語"}}));
 
 TEST(PosixSplit, RefusesUnclosedQuotesAndTrailingBackslash) {
   for (const char* command : {"ed 'open", "ed \"open", "ed \\"}) {
