@@ -346,7 +346,11 @@ void Form1::file1DblClick() {
 
 void Form1::editClick() { OpenInEditor(); }
 
-void Form1::runClick() { RunConversion(program_); }
+void Form1::runClick() {
+  // The code page and the message layout come from the settings.
+  TakeConversionSettings(program_);
+  RunConversion(program_);
+}
 
 void Form1::endClick() { close(); }
 

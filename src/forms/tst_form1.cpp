@@ -113,6 +113,7 @@ class TestForm1 : public QObject {
   void runFromMenuInSemiAuto();
   void runFromStartButtonInFullAuto();
   void runTakesEntriesPastPosition999();
+  void runTakesCodePageAndLayoutFromSettings();
   void closingAQuestionCountsAsCancel();
   void runReportsItsFailuresTogether();
   void driveThatCannotBeReadIsRefused();
@@ -129,7 +130,8 @@ class TestForm1 : public QObject {
 
  private:
   bool makeWindow();
-  void writeSettings(const QString& default_dir, const QString& editor);
+  void writeSettings(const QString& default_dir, const QString& editor,
+                     const std::string& more_lines = "");
   void writeFile(const QString& path, const QByteArray& bytes);
   void copySamples();
   void select(const QStringList& names);
@@ -205,11 +207,12 @@ bool TestForm1::makeWindow() {
   return QTest::qWaitForWindowExposed(window_.get());
 }
 
-void TestForm1::writeSettings(const QString& default_dir,
-                              const QString& editor) {
+void TestForm1::writeSettings(const QString& default_dir, const QString& editor,
+                              const std::string& more_lines) {
   const std::string text =
       "[DefaultDir]=" + Native(default_dir).toStdString() +
-      "\r\n[DirName]=3\r\n[Editor]=" + editor.toStdString() + "\r\n\r\n";
+      "\r\n[DirName]=3\r\n[Editor]=" + editor.toStdString() + "\r\n" +
+      more_lines + "\r\n";
   const std::string bytes = platform::SettingsTextToFile(text);
   writeFile(prog_ + "/qdv.ini", QByteArray(bytes.data(), bytes.size()));
 }
@@ -475,6 +478,23 @@ void TestForm1::runTakesEntriesPastPosition999() {
   trigger("edit");
   QCOMPARE(started_.size(), 1);
   QCOMPARE(started_[0].last(), Native(logs_ + "/zz.log"));
+}
+
+void TestForm1::runTakesCodePageAndLayoutFromSettings() {
+  writeSettings(logs_, QStringLiteral("ed "),
+                "[Encoding]=utf-8\r\n[Mime]=1\r\n");
+  writeFile(
+      logs_ + "/u8.log",
+      "No. 001 AAA00001  はなこ  こんにちは\r\n99/01/01 10:00\r\nbody\r\n");
+  QVERIFY(makeWindow());
+  select({"u8.log"});
+  BoxAnswers answers({QMessageBox::Ok});
+  trigger("run");
+  QVERIFY(answers.allAnswered());
+  const QByteArray eml = ReadAll(logs_ + "/u8./00001.eml");
+  QVERIFY2(eml.contains("MIME-Version: 1.0"), eml.constData());
+  QVERIFY2(eml.contains("charset=UTF-8") || eml.contains("charset=utf-8"),
+           eml.constData());
 }
 
 void TestForm1::closingAQuestionCountsAsCancel() {
