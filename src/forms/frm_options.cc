@@ -1,16 +1,201 @@
 #include "forms/frm_options.h"
 
-namespace plimber {
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cstdint>
+#include <limits>
+#include <string>
 
-// Placeholder until the Options window is built.
+#include "forms/twips.h"
+#include "forms/japanese_font.h"
+#include "global/number.h"
+#include "global/settings.h"
+
+namespace plimber {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The four section texts, each a fixed series of lines.
+QString Label1Text() {
+    return QStringLiteral("　■　フォルダ自動生成") + kCrLf + kCrLf
+           + QStringLiteral("　「＊．ＥＭＬファイル」を格納するフォルダを自動生成します。") + kCrLf
+           + QStringLiteral("　ログファイル名の先頭から何文字目までをフォルダ名にしますか？") + kCrLf;
+}
+
+QString Label2Text() {
+    return QStringLiteral("　■　エディタの指定") + kCrLf + kCrLf
+           + QStringLiteral("　ログの参照、整形等に呼び出すエディタを指定できます。") + kCrLf
+           + QStringLiteral("　メイン画面の「ＦｉｌｅＬｉｓｔＢｏｘ」でエディタを選択しダブルクリックしてください。　現在のエディタは．．．") + kCrLf;
+}
+
+QString Label4Text() {
+    return QStringLiteral("　■　「ＱＤＶ．ＩＮＩ」の初期化") + kCrLf + kCrLf
+           + QStringLiteral("　「動作が起こらない」など、不具合が多い場合には、") + kCrLf
+           + QStringLiteral("「カスタマイズファイル」を初期化してみてください。") + kCrLf
+           + QStringLiteral("　（今のところ、殆どが「On Error Resume Next」ですので．．．。）") + kCrLf
+           + QStringLiteral("　  w(ﾟoﾟ)w,,OH!　") + kCrLf;
+}
+
+QString Label6Text() {
+    return QStringLiteral("　■　デフォルト作業ディレクトリの指定") + kCrLf + kCrLf
+           + QStringLiteral("　起動時の作業ディレクトリを指定できます。") + kCrLf
+           + QStringLiteral("　メイン画面の「ＤｉｒＬｉｓｔＢｏｘ」で見えている状況が設定されます。　現在のディレクトリは．．．") + kCrLf;
+}
+
+QString Framed(const std::string& value) {
+  return QStringLiteral("★★") + QString::fromStdString(value) +
+         QStringLiteral("★★");
+}
+
+}  // namespace
+
 FrmOptions::FrmOptions(Program& program, OptionsHost& host, QWidget* parent)
     : QDialog(parent), program_(program), host_(host) {
   setWindowTitle(QStringLiteral("     options"));
+  setWindowIcon(QIcon(QStringLiteral(":/forms/options_icon.png")));
+  // A fixed dialog frame: a close box, no minimize or maximize box.
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                 Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setAttribute(Qt::WA_DeleteOnClose);
+  setModal(false);
+  setFont(JapaneseUiFont(9));
+  setFixedSize(TwipsSize(*this, 5745, 5955));
+  createControls();
+  Load();
 }
 
-void FrmOptions::refreshLabels() {}
+void FrmOptions::createControls() {
+  auto section = [this](const char* name, int left, int top, int width,
+                        int height) {
+    auto* label = new QLabel(this);
+    label->setObjectName(QLatin1String(name));
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    PlaceInTwips(label, left, top, width, height);
+    return label;
+  };
+  auto framed_value = [this](const char* name, int left, int top) {
+    auto* label = new QLabel(this);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignCenter);
+    PlaceInTwips(label, left, top, 5235, 255);
+    return label;
+  };
+  auto button = [this](const char* name, const QString& text, int left,
+                       int top, int width) {
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(QLatin1String(name));
+    // Enter in the box must not press a button behind the user's back.
+    b->setAutoDefault(false);
+    PlaceInTwips(b, left, top, width, 315);
+    return b;
+  };
 
-void FrmOptions::TakeDefaultDir() {}
+  // Each section label first, so that what stands on it is drawn above it.
+  label1_ = section("Label1", 120, 120, 5475, 975);
+  combo1_ = new QComboBox(this);
+  combo1_->setObjectName(QStringLiteral("Combo1"));
+  combo1_->setEditable(true);
+  combo1_->setInsertPolicy(QComboBox::NoInsert);
+  PlaceInTwips(combo1_, 4920, 240, 555, 300);
+  label2_ = section("Label2", 120, 1200, 5475, 1335);
+  label3_ = framed_value("Label3", 240, 2220);
+  label6_ = section("Label6", 120, 2640, 5475, 1335);
+  command2_ = button("Command2", QStringLiteral("Def_Dir"), 4080, 2760, 1395);
+  label5_ = framed_value("Label5", 240, 3660);
+  label4_ = section("Label4", 120, 4080, 5475, 1275);
+  command1_ =
+      button("Command1", QStringLiteral(".ini-file Reset"), 4080, 4200, 1395);
+  cmd_ok_ = button("cmdOK", QStringLiteral("set"), 3540, 5520, 915);
+  cmd_cancel_ = button("cmdCancel", QStringLiteral("cancel"), 4680, 5520, 915);
+
+  connect(cmd_ok_, &QPushButton::clicked, this, &FrmOptions::cmdOKClick);
+  connect(cmd_cancel_, &QPushButton::clicked, this,
+          &FrmOptions::cmdCancelClick);
+  connect(command1_, &QPushButton::clicked, this, &FrmOptions::command1Click);
+  connect(command2_, &QPushButton::clicked, this, &FrmOptions::command2Click);
+}
+
+void FrmOptions::Load() {
+  const Settings& s = program_.Settings;
+  for (int i = 1; i <= 9; ++i) combo1_->addItem(QString::number(i));
+  combo1_->setEditText(QString::number(s.DirNameLength));
+  label1_->setText(Label1Text());
+  label2_->setText(Label2Text());
+  label3_->setText(Framed(s.EditorCommand));
+  label4_->setText(Label4Text());
+  label6_->setText(Label6Text());
+  label5_->setText(Framed(s.DefaultDir));
+}
+
+void FrmOptions::refreshLabels() {
+  label3_->setText(Framed(program_.Settings.EditorCommand));
+  label5_->setText(Framed(program_.Settings.DefaultDir));
+}
+
+void FrmOptions::TakeDefaultDir() {
+  Settings& s = program_.Settings;
+  s.DefaultDir = host_.shownFolder().toStdString();
+  host_.setFolderPath(QString::fromStdString(s.DefaultDir));
+  std::string error;
+  reportUnless(WriteSettings(program_, &error), error);
+}
+
+void FrmOptions::keyPressEvent(QKeyEvent* event) {
+  // Esc presses "cancel", which hides the window; the dialog's own Esc
+  // handling would discard it.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    cmd_cancel_->click();
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void FrmOptions::cmdOKClick() {
+  const int64_t length = ReadLeadingNumber(combo1_->currentText().toStdString());
+  Settings& s = program_.Settings;
+  // The length is stored in 16 bits; a number beyond them would come out as
+  // some other number, so it is refused and the old length kept.
+  if (length < std::numeric_limits<int16_t>::min() ||
+      length > std::numeric_limits<int16_t>::max()) {
+    QMessageBox::warning(
+        this, QStringLiteral(" DirName?"),
+        tr("The folder-name length must be a number from %1 to %2.\n"
+           "It stays %3.")
+            .arg(std::numeric_limits<int16_t>::min())
+            .arg(std::numeric_limits<int16_t>::max())
+            .arg(s.DirNameLength));
+    return;
+  }
+  s.DirNameLength = static_cast<int16_t>(length);
+  std::string error;
+  reportUnless(WriteSettings(program_, &error), error);
+  hide();
+}
+
+void FrmOptions::cmdCancelClick() { hide(); }
+
+void FrmOptions::command1Click() {
+  std::string error;
+  reportUnless(ResetSettings(program_, &error), error);
+  refreshLabels();
+}
+
+void FrmOptions::command2Click() {
+  TakeDefaultDir();
+  refreshLabels();
+}
+
+bool FrmOptions::reportUnless(bool ok, const std::string& error) {
+  if (!ok) host_.reportSettingsError(QString::fromStdString(error));
+  return ok;
+}
 
 }  // namespace plimber

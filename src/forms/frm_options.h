@@ -1,7 +1,7 @@
 // frmOptions: the settings with a short explanation of each; sets the
 // folder-name length, takes the main window's folder as the default folder
-// and resets the settings file. Modeless; "set" and "cancel" hide it, its
-// close box discards it.
+// and resets the settings file. Modeless; "set" and "cancel" (and Esc) hide
+// it, so that what was typed survives; its close box discards it.
 #ifndef PLIMBER_FORMS_FRM_OPTIONS_H_
 #define PLIMBER_FORMS_FRM_OPTIONS_H_
 
@@ -9,6 +9,11 @@
 #include <QString>
 
 #include "global/program.h"
+
+class QComboBox;
+class QKeyEvent;
+class QLabel;
+class QPushButton;
 
 namespace plimber {
 
@@ -28,18 +33,42 @@ class FrmOptions : public QDialog {
   Q_OBJECT
 
  public:
-  // `program` and `host` must outlive the window.
+  // `program` and `host` must outlive the window. The window is filled from
+  // the settings as they are now, and stays hidden until shown.
   FrmOptions(Program& program, OptionsHost& host, QWidget* parent = nullptr);
 
   // Label3 and Label5 from the Settings record as it is now.
   void refreshLabels();
   // Makes the main window's folder the default folder and writes the
-  // settings.
+  // settings; a failed write goes to the host.
   void TakeDefaultDir();
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
+  void createControls();
+  void Load();
+  void cmdOKClick();
+  void cmdCancelClick();
+  void command1Click();
+  void command2Click();
+  // Hands a failed settings write to the host; true when `ok`.
+  bool reportUnless(bool ok, const std::string& error);
+
   Program& program_;
   OptionsHost& host_;
+  QLabel* label1_ = nullptr;
+  QComboBox* combo1_ = nullptr;
+  QLabel* label2_ = nullptr;
+  QLabel* label3_ = nullptr;
+  QLabel* label6_ = nullptr;
+  QPushButton* command2_ = nullptr;
+  QLabel* label5_ = nullptr;
+  QLabel* label4_ = nullptr;
+  QPushButton* command1_ = nullptr;
+  QPushButton* cmd_ok_ = nullptr;
+  QPushButton* cmd_cancel_ = nullptr;
 };
 
 }  // namespace plimber

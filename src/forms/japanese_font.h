@@ -1,0 +1,16 @@
+// The font of the Options and About windows: "ＭＳ Ｐゴシック" where the
+// system has it, else the closest proportional Japanese Gothic font found.
+#ifndef PLIMBER_FORMS_JAPANESE_FONT_H_
+#define PLIMBER_FORMS_JAPANESE_FONT_H_
+
+#include <QFont>
+
+namespace plimber {
+
+// A regular font of `point_size` points with Japanese glyphs. When none of
+// the known Japanese families is installed, the application font stands in.
+QFont JapaneseUiFont(int point_size);
+
+}  // namespace plimber
+
+#endif  // PLIMBER_FORMS_JAPANESE_FONT_H_

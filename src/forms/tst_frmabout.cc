@@ -1,0 +1,117 @@
+// frmAbout: its texts, its two links handed to a stand-in for the desktop,
+// and how it hides and goes.
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+#include "forms/frm_about.h"
+#include "forms_config.h"
+
+namespace plimber {
+
+class TestFrmAbout : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void texts();
+  void linksLook();
+  void mailLinkOpensMailto();
+  void webLinkOpensAddressWithoutBlanks();
+  void otherClicksOpenNothing();
+  void cancelAndEscHide();
+  void closeBoxDiscards();
+
+ private:
+  QLabel* label(const char* name) {
+    auto* l = window_->findChild<QLabel*>(QLatin1String(name));
+    if (l == nullptr) qFatal("no label %s", name);
+    return l;
+  }
+  static void discardDeleted() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  QList<QUrl> opened_;
+  QPointer<FrmAbout> window_;
+};
+
+void TestFrmAbout::init() {
+  opened_.clear();
+  window_ = new FrmAbout([this](const QUrl& url) { opened_ << url; });
+  window_->show();
+}
+
+void TestFrmAbout::cleanup() { delete window_.data(); }
+
+void TestFrmAbout::texts() {
+  QCOMPARE(window_->windowTitle(), QStringLiteral("     version infomation"));
+  QCOMPARE(label("lblTitle")->text(), QStringLiteral("ZEBB-2 (Plimber)"));
+  QVERIFY(label("lblTitle")->font().bold());
+  QCOMPARE(label("Label2")->text(), QStringLiteral(" version 1.0.8   1999.11"));
+  QVERIFY(!label("lblDescription")->text().isEmpty());
+  QCOMPARE(label("Label1")->text(), QString::fromUtf8(kMakerMailAddress));
+  QCOMPARE(label("lblDisclaimer")->text(),
+           QStringLiteral(" %1 ").arg(QString::fromUtf8(kMakerWebAddress)));
+}
+
+void TestFrmAbout::linksLook() {
+  for (const char* name : {"Label1", "lblDisclaimer"}) {
+    QLabel* link = label(name);
+    QCOMPARE(link->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QVERIFY(link->font().bold());
+    QVERIFY(link->font().underline());
+    QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+  }
+}
+
+void TestFrmAbout::mailLinkOpensMailto() {
+  QTest::mouseClick(label("Label1"), Qt::LeftButton);
+  QCOMPARE(opened_.size(), 1);
+  QCOMPARE(opened_.first().toString(),
+           QStringLiteral("mailto:") + QString::fromUtf8(kMakerMailAddress));
+  QCOMPARE(opened_.first().scheme(), QStringLiteral("mailto"));
+}
+
+void TestFrmAbout::webLinkOpensAddressWithoutBlanks() {
+  QTest::mouseClick(label("lblDisclaimer"), Qt::LeftButton);
+  QCOMPARE(opened_.size(), 1);
+  QCOMPARE(opened_.first().toString(), QString::fromUtf8(kMakerWebAddress));
+  QVERIFY(opened_.first().isValid());
+}
+
+void TestFrmAbout::otherClicksOpenNothing() {
+  QTest::mouseClick(label("Label1"), Qt::RightButton);
+  QTest::mouseClick(label("lblTitle"), Qt::LeftButton);
+  QTest::mouseClick(window_, Qt::LeftButton);
+  QVERIFY(opened_.isEmpty());
+}
+
+void TestFrmAbout::cancelAndEscHide() {
+  window_->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+  QVERIFY(!window_->isVisible());
+  discardDeleted();
+  QVERIFY(!window_.isNull());
+  window_->show();
+  QTest::keyClick(window_, Qt::Key_Escape);
+  QVERIFY(!window_->isVisible());
+  discardDeleted();
+  QVERIFY(!window_.isNull());
+  window_->show();
+  QCOMPARE(label("Label1")->text(), QString::fromUtf8(kMakerMailAddress));
+  QVERIFY(opened_.isEmpty());
+}
+
+void TestFrmAbout::closeBoxDiscards() {
+  QVERIFY(window_->close());
+  discardDeleted();
+  QVERIFY(window_.isNull());
+}
+
+}  // namespace plimber
+
+QTEST_MAIN(plimber::TestFrmAbout)
+#include "tst_frmabout.moc"

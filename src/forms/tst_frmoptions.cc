@@ -1,0 +1,358 @@
+// frmOptions driven through its controls, on a settings file in a temporary
+// folder and a stand-in main window.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+#include <string>
+
+#include "forms/frm_options.h"
+#include "global/settings.h"
+#include "platform/locations.h"
+
+namespace plimber {
+namespace {
+
+// The main window as frmOptions sees it.
+class TestHost : public OptionsHost {
+ public:
+  QString shownFolder() const override { return shown; }
+  void setFolderPath(const QString& path) override { paths_set << path; }
+  void reportSettingsError(const QString& message) override {
+    errors << message;
+  }
+
+  QString shown;
+  QStringList paths_set;
+  QStringList errors;
+};
+
+QString Framed(const std::string& value) {
+  return QStringLiteral("★★") + QString::fromStdString(value) +
+         QStringLiteral("★★");
+}
+
+}  // namespace
+
+class TestFrmOptions : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void sectionTexts_data();
+  void sectionTexts();
+  void loadFillsFromSettings();
+  void setStoresLength_data();
+  void setStoresLength();
+  void setRefusesLengthBeyond16Bits_data();
+  void setRefusesLengthBeyond16Bits();
+  void cancelKeepsTypedTextAndWritesNothing();
+  void escPressesCancel();
+  void iniFileResetShowsDefaults();
+  void defDirTakesShownFolder();
+  void refreshLabelsWhileHidden();
+  void closeBoxDiscards();
+  void failedWritesGoToHost_data();
+  void failedWritesGoToHost();
+
+ private:
+  template <typename T>
+  T* control(const char* name) {
+    T* c = window_->findChild<T*>(QLatin1String(name));
+    if (c == nullptr) qFatal("no control %s", name);
+    return c;
+  }
+  QByteArray settingsFile() const;
+  QStringList settingsLines() const;
+  // Clicks "set" and answers the message box it may show with OK; returns
+  // the box's text, empty when none was shown.
+  QString clickSetAnsweringBox();
+  static void discardDeleted();
+
+  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<Program> program_;
+  TestHost host_;
+  QPointer<FrmOptions> window_;
+};
+
+void TestFrmOptions::init() {
+  folder_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(folder_->isValid());
+  QDir(folder_->path()).mkpath(QStringLiteral("windows"));
+  QDir(folder_->path()).mkpath(QStringLiteral("ログ"));
+  program_ = std::make_unique<Program>(nullptr);
+  Settings& s = program_->Settings;
+  s.WindowsDir = folder_->filePath(QStringLiteral("windows")).toStdString();
+  s.SettingsPath = folder_->filePath(QStringLiteral("qdv.ini")).toStdString();
+  s.DefaultDir = folder_->filePath(QStringLiteral("ログ")).toStdString();
+  s.DirNameLength = 3;
+  s.EditorCommand = "/usr/bin/editor ";
+  std::string error;
+  QVERIFY2(WriteSettings(*program_, &error), error.c_str());
+  host_ = TestHost();
+  host_.shown = QString::fromStdString(s.DefaultDir);
+  window_ = new FrmOptions(*program_, host_);
+}
+
+void TestFrmOptions::cleanup() {
+  delete window_.data();
+  program_.reset();
+  folder_.reset();
+}
+
+QByteArray TestFrmOptions::settingsFile() const {
+  QFile file(QString::fromStdString(program_->Settings.SettingsPath));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+QStringList TestFrmOptions::settingsLines() const {
+  return QString::fromUtf8(settingsFile()).split(QStringLiteral("\r\n"));
+}
+
+QString TestFrmOptions::clickSetAnsweringBox() {
+  QString text;
+  // A timer of this call alone, so that nothing is left to fire later.
+  QTimer answer;
+  connect(&answer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(
+            QApplication::activeModalWidget())) {
+      text = box->text();
+      box->accept();
+      answer.stop();
+    }
+  });
+  answer.start(0);
+  control<QPushButton>("cmdOK")->click();
+  return text;
+}
+
+void TestFrmOptions::discardDeleted() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestFrmOptions::sectionTexts_data() {
+  QTest::addColumn<QString>("label");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("Label1")
+      << "Label1"
+      << QString::fromUtf16(
+             u"\u3000■\u3000フォルダ自動生成\r\n"
+             u"\r\n"
+             u"\u3000「＊．ＥＭＬファイル」を格納するフォルダを自動生成します。\r\n"
+             u"\u3000ログファイル名の先頭から何文字目までをフォルダ名にしますか？\r\n");
+  QTest::newRow("Label2")
+      << "Label2"
+      << QString::fromUtf16(
+             u"\u3000■\u3000エディタの指定\r\n"
+             u"\r\n"
+             u"\u3000ログの参照、整形等に呼び出すエディタを指定できます。\r\n"
+             u"\u3000メイン画面の「ＦｉｌｅＬｉｓｔＢｏｘ」でエディタを選択しダブルクリックしてください。\u3000現在のエディタは．．．\r\n");
+  QTest::newRow("Label4")
+      << "Label4"
+      << QString::fromUtf16(
+             u"\u3000■\u3000「ＱＤＶ．ＩＮＩ」の初期化\r\n"
+             u"\r\n"
+             u"\u3000「動作が起こらない」など、不具合が多い場合には、\r\n"
+             u"「カスタマイズファイル」を初期化してみてください。\r\n"
+             u"\u3000（今のところ、殆どが「On Error Resume Next」ですので．．．。）\r\n"
+             u"\u3000  w(\uFF9Fo\uFF9F)w,,OH!\u3000\r\n");
+  QTest::newRow("Label6")
+      << "Label6"
+      << QString::fromUtf16(
+             u"\u3000■\u3000デフォルト作業ディレクトリの指定\r\n"
+             u"\r\n"
+             u"\u3000起動時の作業ディレクトリを指定できます。\r\n"
+             u"\u3000メイン画面の「ＤｉｒＬｉｓｔＢｏｘ」で見えている状況が設定されます。\u3000現在のディレクトリは．．．\r\n");
+}
+
+void TestFrmOptions::sectionTexts() {
+  QFETCH(QString, label);
+  QFETCH(QString, text);
+  QCOMPARE(control<QLabel>(label.toLatin1().constData())->text(), text);
+}
+
+void TestFrmOptions::loadFillsFromSettings() {
+  QVERIFY(!window_->isVisible());
+  QCOMPARE(window_->windowTitle(), QStringLiteral("     options"));
+  auto* combo = control<QComboBox>("Combo1");
+  QStringList items;
+  for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+  QCOMPARE(items, QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+  QCOMPARE(combo->currentText(), QStringLiteral("3"));
+  QCOMPARE(control<QLabel>("Label3")->text(),
+           QStringLiteral("★★/usr/bin/editor ★★"));
+  QCOMPARE(control<QLabel>("Label5")->text(),
+           Framed(program_->Settings.DefaultDir));
+}
+
+void TestFrmOptions::setStoresLength_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("stored");
+  QTest::newRow("5") << "5" << 5;
+  QTest::newRow("no number") << "abc" << 0;
+  QTest::newRow("empty") << "" << 0;
+  QTest::newRow("2.5 to even") << "2.5" << 2;
+  QTest::newRow("3.5 to even") << "3.5" << 4;
+  QTest::newRow("blanks and tail") << " 1 2abc" << 12;
+  QTest::newRow("largest") << "32767" << 32767;
+  QTest::newRow("smallest") << "-32768" << -32768;
+}
+
+void TestFrmOptions::setStoresLength() {
+  QFETCH(QString, typed);
+  QFETCH(int, stored);
+  window_->show();
+  control<QComboBox>("Combo1")->setEditText(typed);
+  QCOMPARE(clickSetAnsweringBox(), QString());
+  QCOMPARE(int{program_->Settings.DirNameLength}, stored);
+  QCOMPARE(settingsLines().value(1), QStringLiteral("[DirName]=%1").arg(stored));
+  QVERIFY(!window_->isVisible());
+  discardDeleted();
+  QVERIFY(!window_.isNull());
+  QVERIFY(host_.errors.isEmpty());
+}
+
+void TestFrmOptions::setRefusesLengthBeyond16Bits_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::newRow("32768") << "32768";
+  QTest::newRow("-32769") << "-32769";
+  QTest::newRow("32767.5 rounds up") << "32767.5";
+  QTest::newRow("huge") << "123456789012345678901234567890";
+}
+
+void TestFrmOptions::setRefusesLengthBeyond16Bits() {
+  QFETCH(QString, typed);
+  const QByteArray before = settingsFile();
+  window_->show();
+  control<QComboBox>("Combo1")->setEditText(typed);
+  const QString told = clickSetAnsweringBox();
+  QVERIFY2(told.contains(QStringLiteral("32767")), qPrintable(told));
+  QVERIFY2(told.contains(QStringLiteral("stays 3")), qPrintable(told));
+  QCOMPARE(int{program_->Settings.DirNameLength}, 3);
+  QCOMPARE(settingsFile(), before);
+  // Still open, with the text, so that the user can put it right.
+  QVERIFY(window_->isVisible());
+  QCOMPARE(control<QComboBox>("Combo1")->currentText(), typed);
+}
+
+void TestFrmOptions::cancelKeepsTypedTextAndWritesNothing() {
+  const QByteArray before = settingsFile();
+  window_->show();
+  control<QComboBox>("Combo1")->setEditText(QStringLiteral("7"));
+  control<QPushButton>("cmdCancel")->click();
+  QVERIFY(!window_->isVisible());
+  discardDeleted();
+  QVERIFY(!window_.isNull());
+  QCOMPARE(int{program_->Settings.DirNameLength}, 3);
+  QCOMPARE(settingsFile(), before);
+  window_->show();
+  QCOMPARE(control<QComboBox>("Combo1")->currentText(), QStringLiteral("7"));
+}
+
+void TestFrmOptions::escPressesCancel() {
+  const QByteArray before = settingsFile();
+  window_->show();
+  control<QComboBox>("Combo1")->setEditText(QStringLiteral("8"));
+  QTest::keyClick(window_, Qt::Key_Escape);
+  QVERIFY(!window_->isVisible());
+  discardDeleted();
+  QVERIFY(!window_.isNull());
+  QCOMPARE(settingsFile(), before);
+  QCOMPARE(control<QComboBox>("Combo1")->currentText(), QStringLiteral("8"));
+}
+
+void TestFrmOptions::iniFileResetShowsDefaults() {
+  const Settings& s = program_->Settings;
+  window_->show();
+  control<QComboBox>("Combo1")->setEditText(QStringLiteral("6"));
+  control<QPushButton>("Command1")->click();
+  QCOMPARE(control<QLabel>("Label5")->text(), Framed(s.WindowsDir));
+  QCOMPARE(control<QLabel>("Label3")->text(),
+           Framed(platform::DefaultEditorCommand(s.WindowsDir)));
+  QCOMPARE(settingsLines(),
+           QStringList({"[DefaultDir]=z", "[DirName]=3", "[Editor]=z", "", ""}));
+  QCOMPARE(s.DefaultDir, s.WindowsDir);
+  QCOMPARE(int{s.DirNameLength}, 3);
+  // The box and the main window's folder stay as they were.
+  QCOMPARE(control<QComboBox>("Combo1")->currentText(), QStringLiteral("6"));
+  QVERIFY(host_.paths_set.isEmpty());
+  QVERIFY(window_->isVisible());
+}
+
+void TestFrmOptions::defDirTakesShownFolder() {
+  QDir(folder_->path()).mkpath(QStringLiteral("ログ/二月"));
+  host_.shown = folder_->filePath(QStringLiteral("ログ/二月"));
+  window_->show();
+  control<QPushButton>("Command2")->click();
+  QCOMPARE(QString::fromStdString(program_->Settings.DefaultDir), host_.shown);
+  QCOMPARE(host_.paths_set, QStringList{host_.shown});
+  QCOMPARE(control<QLabel>("Label5")->text(),
+           QStringLiteral("★★%1★★").arg(host_.shown));
+  QCOMPARE(settingsLines().value(0),
+           QStringLiteral("[DefaultDir]=") + host_.shown);
+  // The next start reads it back.
+  Program next(nullptr);
+  next.Settings = program_->Settings;
+  next.Settings.DefaultDir.clear();
+  std::string error;
+  QVERIFY(ReadSettings(next, &error));
+  QCOMPARE(QString::fromStdString(next.Settings.DefaultDir), host_.shown);
+}
+
+void TestFrmOptions::refreshLabelsWhileHidden() {
+  window_->show();
+  window_->hide();
+  program_->Settings.EditorCommand = "/opt/エディタ/edit ";
+  window_->refreshLabels();
+  window_->show();
+  QCOMPARE(control<QLabel>("Label3")->text(),
+           QStringLiteral("★★/opt/エディタ/edit ★★"));
+  // A window made afresh after a discard fills itself from the same record.
+  delete window_.data();
+  window_ = new FrmOptions(*program_, host_);
+  QCOMPARE(control<QLabel>("Label3")->text(),
+           QStringLiteral("★★/opt/エディタ/edit ★★"));
+}
+
+void TestFrmOptions::closeBoxDiscards() {
+  window_->show();
+  QVERIFY(window_->close());
+  discardDeleted();
+  QVERIFY(window_.isNull());
+}
+
+void TestFrmOptions::failedWritesGoToHost_data() {
+  QTest::addColumn<QString>("button");
+  QTest::newRow("set") << "cmdOK";
+  QTest::newRow("Def_Dir") << "Command2";
+  QTest::newRow(".ini-file Reset") << "Command1";
+}
+
+void TestFrmOptions::failedWritesGoToHost() {
+  QFETCH(QString, button);
+  const QString path = folder_->filePath(QStringLiteral("missing/qdv.ini"));
+  program_->Settings.SettingsPath = path.toStdString();
+  window_->show();
+  control<QComboBox>("Combo1")->setEditText(QStringLiteral("5"));
+  control<QPushButton>(button.toLatin1().constData())->click();
+  QCOMPARE(host_.errors.size(), 1);
+  QVERIFY2(host_.errors.first().startsWith(path + QStringLiteral(": ")),
+           qPrintable(host_.errors.first()));
+  QVERIFY(!QFile::exists(path));
+}
+
+}  // namespace plimber
+
+QTEST_MAIN(plimber::TestFrmOptions)
+#include "tst_frmoptions.moc"
