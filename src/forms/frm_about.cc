@@ -1,6 +1,7 @@
 #include "forms/frm_about.h"
 
 #include <QEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -8,8 +9,8 @@
 #include <QPushButton>
 #include <utility>
 
-#include "forms/twips.h"
 #include "forms/japanese_font.h"
+#include "forms/twips.h"
 #include "forms_config.h"
 
 namespace plimber {
@@ -44,8 +45,8 @@ FrmAbout::FrmAbout(OpenUrlFunction open_url, QWidget* parent)
   setFont(JapaneseUiFont(9));
   resize(TwipsSize(*this, 5040, 4545));
 
-  QLabel* title = addLabel("lblTitle", QStringLiteral("ZEBB-2 (Plimber)"),
-                           240, 300, 3825, 285);
+  QLabel* title = addLabel("lblTitle", QStringLiteral("ZEBB-2 (Plimber)"), 240,
+                           300, 3825, 285);
   QFont title_font = JapaneseUiFont(9);
   title_font.setBold(true);
   title->setFont(title_font);
@@ -54,8 +55,8 @@ FrmAbout::FrmAbout(OpenUrlFunction open_url, QWidget* parent)
   SetTextColor(addLabel("Label2", QStringLiteral(" version 1.0.8   1999.11"),
                         1980, 540, 1995, 210),
                QPalette::WindowText, Qt::black);
-  SetTextColor(addLabel("lblDescription", tr("made by Plimber Works"), 720,
-                        780, 2835, 225),
+  SetTextColor(addLabel("lblDescription", tr("made by Plimber Works"), 720, 780,
+                        2835, 225),
                QPalette::WindowText, Qt::black);
   label1_ = addLink("Label1", QString::fromUtf8(kMakerMailAddress), 720, 1260,
                     2835, 225);
@@ -69,6 +70,20 @@ FrmAbout::FrmAbout(OpenUrlFunction open_url, QWidget* parent)
   cmd_cancel_->setAutoDefault(false);
   PlaceInTwips(cmd_cancel_, 3660, 3960, 1140, 345);
   connect(cmd_cancel_, &QPushButton::clicked, this, &QWidget::hide);
+  widenToFit();
+}
+
+void FrmAbout::widenToFit() {
+  // Fonts differ from system to system: a text a little wider than its
+  // place widens the label about its centre rather than lose its ends.
+  for (QLabel* label : findChildren<QLabel*>()) {
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) +
+                       2 * label->margin() + 2;
+    const int more = needed - label->width();
+    if (more > 0)
+      label->setGeometry(
+          label->geometry().adjusted(-more / 2, 0, more - more / 2, 0));
+  }
 }
 
 QLabel* FrmAbout::addLabel(const char* name, const QString& text, int left,
@@ -126,8 +141,8 @@ void FrmAbout::paintEvent(QPaintEvent*) {
 }
 
 void FrmAbout::Label1Click() {
-  open_url_(QUrl(QStringLiteral("mailto:") +
-                 QString::fromUtf8(kMakerMailAddress)));
+  open_url_(
+      QUrl(QStringLiteral("mailto:") + QString::fromUtf8(kMakerMailAddress)));
 }
 
 void FrmAbout::lblDisclaimerClick() {

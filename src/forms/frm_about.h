@@ -34,6 +34,7 @@ class FrmAbout : public QDialog {
                    int width, int height);
   QLabel* addLink(const char* name, const QString& text, int left, int top,
                   int width, int height);
+  void widenToFit();
   void Label1Click();
   void lblDisclaimerClick();
 

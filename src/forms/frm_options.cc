@@ -1,6 +1,7 @@
 #include "forms/frm_options.h"
 
 #include <QComboBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -9,8 +10,8 @@
 #include <limits>
 #include <string>
 
-#include "forms/twips.h"
 #include "forms/japanese_font.h"
+#include "forms/twips.h"
 #include "global/number.h"
 #include "global/settings.h"
 
@@ -21,29 +22,46 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 // The four section texts, each a fixed series of lines.
 QString Label1Text() {
-    return QStringLiteral("　■　フォルダ自動生成") + kCrLf + kCrLf
-           + QStringLiteral("　「＊．ＥＭＬファイル」を格納するフォルダを自動生成します。") + kCrLf
-           + QStringLiteral("　ログファイル名の先頭から何文字目までをフォルダ名にしますか？") + kCrLf;
+  return QStringLiteral("　■　フォルダ自動生成") + kCrLf + kCrLf +
+         QStringLiteral(
+             "　「＊．ＥＭＬファイル」を格納するフォルダを自動生成します。") +
+         kCrLf +
+         QStringLiteral(
+             "　ログファイル名の先頭から何文字目までをフォルダ名にしますか？") +
+         kCrLf;
 }
 
 QString Label2Text() {
-    return QStringLiteral("　■　エディタの指定") + kCrLf + kCrLf
-           + QStringLiteral("　ログの参照、整形等に呼び出すエディタを指定できます。") + kCrLf
-           + QStringLiteral("　メイン画面の「ＦｉｌｅＬｉｓｔＢｏｘ」でエディタを選択しダブルクリックしてください。　現在のエディタは．．．") + kCrLf;
+  return QStringLiteral("　■　エディタの指定") + kCrLf + kCrLf +
+         QStringLiteral(
+             "　ログの参照、整形等に呼び出すエディタを指定できます。") +
+         kCrLf +
+         QStringLiteral(
+             "　メイン画面の「ＦｉｌｅＬｉｓｔＢｏｘ」でエディタを選択しダブル"
+             "クリックしてください。　現在のエディタは．．．") +
+         kCrLf;
 }
 
 QString Label4Text() {
-    return QStringLiteral("　■　「ＱＤＶ．ＩＮＩ」の初期化") + kCrLf + kCrLf
-           + QStringLiteral("　「動作が起こらない」など、不具合が多い場合には、") + kCrLf
-           + QStringLiteral("「カスタマイズファイル」を初期化してみてください。") + kCrLf
-           + QStringLiteral("　（今のところ、殆どが「On Error Resume Next」ですので．．．。）") + kCrLf
-           + QStringLiteral("　  w(ﾟoﾟ)w,,OH!　") + kCrLf;
+  return QStringLiteral("　■　「ＱＤＶ．ＩＮＩ」の初期化") + kCrLf + kCrLf +
+         QStringLiteral("　「動作が起こらない」など、不具合が多い場合には、") +
+         kCrLf +
+         QStringLiteral("「カスタマイズファイル」を初期化してみてください。") +
+         kCrLf +
+         QStringLiteral(
+             "　（今のところ、殆どが「On Error Resume "
+             "Next」ですので．．．。）") +
+         kCrLf + QStringLiteral("　  w(ﾟoﾟ)w,,OH!　") + kCrLf;
 }
 
 QString Label6Text() {
-    return QStringLiteral("　■　デフォルト作業ディレクトリの指定") + kCrLf + kCrLf
-           + QStringLiteral("　起動時の作業ディレクトリを指定できます。") + kCrLf
-           + QStringLiteral("　メイン画面の「ＤｉｒＬｉｓｔＢｏｘ」で見えている状況が設定されます。　現在のディレクトリは．．．") + kCrLf;
+  return QStringLiteral("　■　デフォルト作業ディレクトリの指定") + kCrLf +
+         kCrLf + QStringLiteral("　起動時の作業ディレクトリを指定できます。") +
+         kCrLf +
+         QStringLiteral(
+             "　メイン画面の「ＤｉｒＬｉｓｔＢｏｘ」で見えている状況が設定され"
+             "ます。　現在のディレクトリは．．．") +
+         kCrLf;
 }
 
 QString Framed(const std::string& value) {
@@ -77,6 +95,8 @@ void FrmOptions::createControls() {
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
+    // Keeps wrapped lines off the border.
+    label->setMargin(2);
     PlaceInTwips(label, left, top, width, height);
     return label;
   };
@@ -87,8 +107,8 @@ void FrmOptions::createControls() {
     PlaceInTwips(label, left, top, 5235, 255);
     return label;
   };
-  auto button = [this](const char* name, const QString& text, int left,
-                       int top, int width) {
+  auto button = [this](const char* name, const QString& text, int left, int top,
+                       int width) {
     auto* b = new QPushButton(text, this);
     b->setObjectName(QLatin1String(name));
     // Enter in the box must not press a button behind the user's back.
@@ -159,7 +179,8 @@ void FrmOptions::keyPressEvent(QKeyEvent* event) {
 }
 
 void FrmOptions::cmdOKClick() {
-  const int64_t length = ReadLeadingNumber(combo1_->currentText().toStdString());
+  const int64_t length =
+      ReadLeadingNumber(combo1_->currentText().toStdString());
   Settings& s = program_.Settings;
   // The length is stored in 16 bits; a number beyond them would come out as
   // some other number, so it is refused and the old length kept.

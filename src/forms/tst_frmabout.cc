@@ -49,6 +49,7 @@ void TestFrmAbout::cleanup() { delete window_.data(); }
 
 void TestFrmAbout::texts() {
   QCOMPARE(window_->windowTitle(), QStringLiteral("     version infomation"));
+  QVERIFY(!window_->windowIcon().isNull());
   QCOMPARE(label("lblTitle")->text(), QStringLiteral("ZEBB-2 (Plimber)"));
   QVERIFY(label("lblTitle")->font().bold());
   QCOMPARE(label("Label2")->text(), QStringLiteral(" version 1.0.8   1999.11"));

@@ -125,8 +125,8 @@ QString TestFrmOptions::clickSetAnsweringBox() {
   // A timer of this call alone, so that nothing is left to fire later.
   QTimer answer;
   connect(&answer, &QTimer::timeout, [&] {
-    if (auto* box = qobject_cast<QMessageBox*>(
-            QApplication::activeModalWidget())) {
+    if (auto* box =
+            qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       text = box->text();
       box->accept();
       answer.stop();
@@ -144,20 +144,22 @@ void TestFrmOptions::discardDeleted() {
 void TestFrmOptions::sectionTexts_data() {
   QTest::addColumn<QString>("label");
   QTest::addColumn<QString>("text");
-  QTest::newRow("Label1")
-      << "Label1"
-      << QString::fromUtf16(
-             u"\u3000■\u3000フォルダ自動生成\r\n"
-             u"\r\n"
-             u"\u3000「＊．ＥＭＬファイル」を格納するフォルダを自動生成します。\r\n"
-             u"\u3000ログファイル名の先頭から何文字目までをフォルダ名にしますか？\r\n");
+  QTest::newRow("Label1") << "Label1"
+                          << QString::fromUtf16(
+                                 u"\u3000■\u3000フォルダ自動生成\r\n"
+                                 u"\r\n"
+                                 u"\u3000「＊．ＥＭＬファイル」を格納するフォル"
+                                 u"ダを自動生成します。\r\n"
+                                 u"\u3000ログファイル名の先頭から何文字目までを"
+                                 u"フォルダ名にしますか？\r\n");
   QTest::newRow("Label2")
       << "Label2"
       << QString::fromUtf16(
              u"\u3000■\u3000エディタの指定\r\n"
              u"\r\n"
              u"\u3000ログの参照、整形等に呼び出すエディタを指定できます。\r\n"
-             u"\u3000メイン画面の「ＦｉｌｅＬｉｓｔＢｏｘ」でエディタを選択しダブルクリックしてください。\u3000現在のエディタは．．．\r\n");
+             u"\u3000メイン画面の「ＦｉｌｅＬｉｓｔＢｏｘ」でエディタを選択しダ"
+             u"ブルクリックしてください。\u3000現在のエディタは．．．\r\n");
   QTest::newRow("Label4")
       << "Label4"
       << QString::fromUtf16(
@@ -165,7 +167,8 @@ void TestFrmOptions::sectionTexts_data() {
              u"\r\n"
              u"\u3000「動作が起こらない」など、不具合が多い場合には、\r\n"
              u"「カスタマイズファイル」を初期化してみてください。\r\n"
-             u"\u3000（今のところ、殆どが「On Error Resume Next」ですので．．．。）\r\n"
+             u"\u3000（今のところ、殆どが「On Error Resume "
+             u"Next」ですので．．．。）\r\n"
              u"\u3000  w(\uFF9Fo\uFF9F)w,,OH!\u3000\r\n");
   QTest::newRow("Label6")
       << "Label6"
@@ -173,7 +176,8 @@ void TestFrmOptions::sectionTexts_data() {
              u"\u3000■\u3000デフォルト作業ディレクトリの指定\r\n"
              u"\r\n"
              u"\u3000起動時の作業ディレクトリを指定できます。\r\n"
-             u"\u3000メイン画面の「ＤｉｒＬｉｓｔＢｏｘ」で見えている状況が設定されます。\u3000現在のディレクトリは．．．\r\n");
+             u"\u3000メイン画面の「ＤｉｒＬｉｓｔＢｏｘ」で見えている状況が設定"
+             u"されます。\u3000現在のディレクトリは．．．\r\n");
 }
 
 void TestFrmOptions::sectionTexts() {
@@ -185,6 +189,10 @@ void TestFrmOptions::sectionTexts() {
 void TestFrmOptions::loadFillsFromSettings() {
   QVERIFY(!window_->isVisible());
   QCOMPARE(window_->windowTitle(), QStringLiteral("     options"));
+  QVERIFY(!window_->windowIcon().isNull());
+  QVERIFY(!(window_->windowFlags() & Qt::WindowMinMaxButtonsHint));
+  QCOMPARE(window_->size(), QSize(window_->logicalDpiX() * 5745 / 1440,
+                                  window_->logicalDpiY() * 5955 / 1440));
   auto* combo = control<QComboBox>("Combo1");
   QStringList items;
   for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
@@ -216,7 +224,8 @@ void TestFrmOptions::setStoresLength() {
   control<QComboBox>("Combo1")->setEditText(typed);
   QCOMPARE(clickSetAnsweringBox(), QString());
   QCOMPARE(int{program_->Settings.DirNameLength}, stored);
-  QCOMPARE(settingsLines().value(1), QStringLiteral("[DirName]=%1").arg(stored));
+  QCOMPARE(settingsLines().value(1),
+           QStringLiteral("[DirName]=%1").arg(stored));
   QVERIFY(!window_->isVisible());
   discardDeleted();
   QVERIFY(!window_.isNull());
@@ -280,8 +289,8 @@ void TestFrmOptions::iniFileResetShowsDefaults() {
   QCOMPARE(control<QLabel>("Label5")->text(), Framed(s.WindowsDir));
   QCOMPARE(control<QLabel>("Label3")->text(),
            Framed(platform::DefaultEditorCommand(s.WindowsDir)));
-  QCOMPARE(settingsLines(),
-           QStringList({"[DefaultDir]=z", "[DirName]=3", "[Editor]=z", "", ""}));
+  QCOMPARE(settingsLines(), QStringList({"[DefaultDir]=z", "[DirName]=3",
+                                         "[Editor]=z", "", ""}));
   QCOMPARE(s.DefaultDir, s.WindowsDir);
   QCOMPARE(int{s.DirNameLength}, 3);
   // The box and the main window's folder stay as they were.
