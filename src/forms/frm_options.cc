@@ -164,7 +164,7 @@ void FrmOptions::TakeDefaultDir() {
   s.DefaultDir = host_.shownFolder().toStdString();
   host_.setFolderPath(QString::fromStdString(s.DefaultDir));
   std::string error;
-  reportUnless(WriteSettings(program_, &error), error);
+  reportIfFailed(WriteSettings(program_, &error), error);
 }
 
 void FrmOptions::keyPressEvent(QKeyEvent* event) {
@@ -197,7 +197,7 @@ void FrmOptions::cmdOKClick() {
   }
   s.DirNameLength = static_cast<int16_t>(length);
   std::string error;
-  reportUnless(WriteSettings(program_, &error), error);
+  reportIfFailed(WriteSettings(program_, &error), error);
   hide();
 }
 
@@ -205,7 +205,7 @@ void FrmOptions::cmdCancelClick() { hide(); }
 
 void FrmOptions::command1Click() {
   std::string error;
-  reportUnless(ResetSettings(program_, &error), error);
+  reportIfFailed(ResetSettings(program_, &error), error);
   refreshLabels();
 }
 
@@ -214,9 +214,8 @@ void FrmOptions::command2Click() {
   refreshLabels();
 }
 
-bool FrmOptions::reportUnless(bool ok, const std::string& error) {
-  if (!ok) host_.reportSettingsError(QString::fromStdString(error));
-  return ok;
+void FrmOptions::reportIfFailed(bool written, const std::string& error) {
+  if (!written) host_.reportSettingsError(QString::fromStdString(error));
 }
 
 }  // namespace plimber

@@ -53,8 +53,8 @@ class FrmOptions : public QDialog {
   void cmdCancelClick();
   void command1Click();
   void command2Click();
-  // Hands a failed settings write to the host; true when `ok`.
-  bool reportUnless(bool ok, const std::string& error);
+  // Hands the error of a settings write that failed to the host.
+  void reportIfFailed(bool written, const std::string& error);
 
   Program& program_;
   OptionsHost& host_;
