@@ -43,7 +43,7 @@ FrmAbout::FrmAbout(OpenUrlFunction open_url, QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
   setFont(JapaneseUiFont(9));
-  resize(TwipsSize(*this, 5040, 4545));
+  resize(QSize(TwipsToPixelsX(*this, 5040), TwipsToPixelsY(*this, 4545)));
 
   QLabel* title = addLabel("lblTitle", QStringLiteral("ZEBB-2 (Plimber)"), 240,
                            300, 3825, 285);
@@ -68,7 +68,7 @@ FrmAbout::FrmAbout(OpenUrlFunction open_url, QWidget* parent)
   cmd_cancel_ = new QPushButton(QStringLiteral("cancel"), this);
   cmd_cancel_->setObjectName(QStringLiteral("cmdCancel"));
   cmd_cancel_->setAutoDefault(false);
-  PlaceInTwips(cmd_cancel_, 3660, 3960, 1140, 345);
+  cmd_cancel_->setGeometry(TwipsRect(*this, 3660, 3960, 1140, 345));
   connect(cmd_cancel_, &QPushButton::clicked, this, &QWidget::hide);
   widenToFit();
 }
@@ -91,7 +91,7 @@ QLabel* FrmAbout::addLabel(const char* name, const QString& text, int left,
   auto* label = new QLabel(text, this);
   label->setObjectName(QLatin1String(name));
   label->setAlignment(Qt::AlignCenter);
-  PlaceInTwips(label, left, top, width, height);
+  label->setGeometry(TwipsRect(*this, left, top, width, height));
   return label;
 }
 

@@ -82,7 +82,7 @@ FrmOptions::FrmOptions(Program& program, OptionsHost& host, QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
   setFont(JapaneseUiFont(9));
-  setFixedSize(TwipsSize(*this, 5745, 5955));
+  setFixedSize(QSize(TwipsToPixelsX(*this, 5745), TwipsToPixelsY(*this, 5955)));
   createControls();
   Load();
 }
@@ -97,14 +97,14 @@ void FrmOptions::createControls() {
     label->setWordWrap(true);
     // Keeps wrapped lines off the border.
     label->setMargin(2);
-    PlaceInTwips(label, left, top, width, height);
+    label->setGeometry(TwipsRect(*this, left, top, width, height));
     return label;
   };
   auto framed_value = [this](const char* name, int left, int top) {
     auto* label = new QLabel(this);
     label->setObjectName(QLatin1String(name));
     label->setAlignment(Qt::AlignCenter);
-    PlaceInTwips(label, left, top, 5235, 255);
+    label->setGeometry(TwipsRect(*this, left, top, 5235, 255));
     return label;
   };
   auto button = [this](const char* name, const QString& text, int left, int top,
@@ -113,7 +113,7 @@ void FrmOptions::createControls() {
     b->setObjectName(QLatin1String(name));
     // Enter in the box must not press a button behind the user's back.
     b->setAutoDefault(false);
-    PlaceInTwips(b, left, top, width, 315);
+    b->setGeometry(TwipsRect(*this, left, top, width, 315));
     return b;
   };
 
@@ -123,7 +123,7 @@ void FrmOptions::createControls() {
   combo1_->setObjectName(QStringLiteral("Combo1"));
   combo1_->setEditable(true);
   combo1_->setInsertPolicy(QComboBox::NoInsert);
-  PlaceInTwips(combo1_, 4920, 240, 555, 300);
+  combo1_->setGeometry(TwipsRect(*this, 4920, 240, 555, 300));
   label2_ = section("Label2", 120, 1200, 5475, 1335);
   label3_ = framed_value("Label3", 240, 2220);
   label6_ = section("Label6", 120, 2640, 5475, 1335);
