@@ -90,6 +90,7 @@ QLabel* FrmAbout::addLabel(const char* name, const QString& text, int left,
                            int top, int width, int height) {
   auto* label = new QLabel(text, this);
   label->setObjectName(QLatin1String(name));
+  label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignCenter);
   label->setGeometry(TwipsRect(*this, left, top, width, height));
   return label;

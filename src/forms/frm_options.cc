@@ -93,6 +93,7 @@ void FrmOptions::createControls() {
     auto* label = new QLabel(this);
     label->setObjectName(QLatin1String(name));
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
     // Keeps wrapped lines off the border.
@@ -103,6 +104,8 @@ void FrmOptions::createControls() {
   auto framed_value = [this](const char* name, int left, int top) {
     auto* label = new QLabel(this);
     label->setObjectName(QLatin1String(name));
+    // A folder or command is shown as it is, never read as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setGeometry(TwipsRect(*this, left, top, 5235, 255));
     return label;

@@ -327,6 +327,7 @@ void TestFrmOptions::refreshLabelsWhileHidden() {
   window_->show();
   QCOMPARE(control<QLabel>("Label3")->text(),
            QStringLiteral("★★/opt/エディタ/edit ★★"));
+  QCOMPARE(control<QLabel>("Label3")->textFormat(), Qt::PlainText);
   // A window made afresh after a discard fills itself from the same record.
   delete window_.data();
   window_ = new FrmOptions(*program_, host_);
