@@ -52,6 +52,8 @@ class TestFrmOptions : public QObject {
   void sectionTexts_data();
   void sectionTexts();
   void loadFillsFromSettings();
+  void controlsStandInTheirSections_data();
+  void controlsStandInTheirSections();
   void setStoresLength_data();
   void setStoresLength();
   void setRefusesLengthBeyond16Bits_data();
@@ -202,6 +204,34 @@ void TestFrmOptions::loadFillsFromSettings() {
            QStringLiteral("★★/usr/bin/editor ★★"));
   QCOMPARE(control<QLabel>("Label5")->text(),
            Framed(program_->Settings.DefaultDir));
+}
+
+void TestFrmOptions::controlsStandInTheirSections_data() {
+  QTest::addColumn<QString>("inner");
+  QTest::addColumn<QString>("section");
+  QTest::newRow("Combo1") << "Combo1"
+                          << "Label1";
+  QTest::newRow("Label3") << "Label3"
+                          << "Label2";
+  QTest::newRow("Command2") << "Command2"
+                            << "Label6";
+  QTest::newRow("Label5") << "Label5"
+                          << "Label6";
+  QTest::newRow("Command1") << "Command1"
+                            << "Label4";
+}
+
+void TestFrmOptions::controlsStandInTheirSections() {
+  QFETCH(QString, inner);
+  QFETCH(QString, section);
+  QWidget* widget = control<QWidget>(qPrintable(inner));
+  const QRect around = control<QLabel>(qPrintable(section))->geometry();
+  QVERIFY(around.contains(widget->geometry()));
+  QVERIFY(window_->rect().contains(around));
+  // Drawn above its section, so that it shows and takes the clicks.
+  QWidget* hit = window_->childAt(widget->geometry().center());
+  while (hit != nullptr && hit != widget) hit = hit->parentWidget();
+  QCOMPARE(hit, widget);
 }
 
 void TestFrmOptions::setStoresLength_data() {
