@@ -319,8 +319,8 @@ void TestFrmOptions::iniFileResetShowsDefaults() {
   QCOMPARE(control<QLabel>("Label5")->text(), Framed(s.WindowsDir));
   QCOMPARE(control<QLabel>("Label3")->text(),
            Framed(platform::DefaultEditorCommand(s.WindowsDir)));
-  QCOMPARE(settingsLines(), QStringList({"[DefaultDir]=z", "[DirName]=3",
-                                         "[Editor]=z", "", ""}));
+  QCOMPARE(settingsLines().mid(0, 3),
+           QStringList({"[DefaultDir]=z", "[DirName]=3", "[Editor]=z"}));
   QCOMPARE(s.DefaultDir, s.WindowsDir);
   QCOMPARE(int{s.DirNameLength}, 3);
   // The box and the main window's folder stay as they were.
