@@ -23,7 +23,11 @@ bool Shoot(QWidget& widget, const QString& path, QString* error) {
 bool WriteScreenshots(Form1& window, const QString& folder, QString* error) {
   const QDir out(folder);
   return Shoot(window, out.filePath(QStringLiteral("screenshot-main.png")),
-               error);
+               error) &&
+         Shoot(*window.optionsWindow(),
+               out.filePath(QStringLiteral("screenshot-options.png")), error) &&
+         Shoot(*window.aboutWindow(),
+               out.filePath(QStringLiteral("screenshot-about.png")), error);
 }
 
 }  // namespace plimber

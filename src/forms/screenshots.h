@@ -9,7 +9,8 @@ namespace plimber {
 class Form1;
 
 // Writes a PNG of each window into `folder`: screenshot-main.png for the
-// main window. Returns false, with the file and reason in *error, when one
+// main window, screenshot-options.png and screenshot-about.png for the
+// Options and About windows. Returns false, with the file and reason in *error, when one
 // cannot be written.
 bool WriteScreenshots(Form1& window, const QString& folder, QString* error);
 
