@@ -1,0 +1,210 @@
+// The Options and About windows with the real main window as their host:
+// the editor choice keeps Label3 current whether the Options window is
+// hidden or discarded, "Def_Dir" takes the folder the main window shows,
+// and "option" and "version" show the windows without blocking.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "forms/form1.h"
+#include "platform/locations.h"
+
+namespace plimber {
+
+class TestForm1Options : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void chooseEditorWhileOptionsHidden();
+  void chooseEditorWhileOptionsDiscarded();
+  void defDirTakesTheFolderShown();
+  void optionAndVersionDoNotBlock();
+
+ private:
+  static QString Native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+  }
+  void writeFile(const QString& path, const QByteArray& bytes);
+  // Selects `name` in File1 and chooses it as the editor, answering OK.
+  void chooseEditor(const QString& name);
+  QLabel* optionsLabel(const char* name) {
+    return window_->optionsWindow()->findChild<QLabel*>(QLatin1String(name));
+  }
+  QByteArray settingsFile() const;
+
+  std::unique_ptr<QTemporaryDir> temp_;
+  QString logs_;
+  QString prog_;
+  std::unique_ptr<Program> program_;
+  std::unique_ptr<Form1> window_;
+};
+
+void TestForm1Options::initTestCase() {
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TestForm1Options::init() {
+  temp_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(temp_->isValid());
+  logs_ = temp_->filePath(QStringLiteral("ログ"));
+  prog_ = temp_->filePath(QStringLiteral("prog"));
+  const QString home = temp_->filePath(QStringLiteral("home"));
+  for (const QString& folder : {logs_, logs_ + "/二月", prog_, home})
+    QVERIFY(QDir().mkpath(folder));
+  // Nothing of the real home folder is looked at.
+  qputenv("HOME", home.toLocal8Bit());
+  writeFile(logs_ + "/editor.sh", "#!/bin/sh\n");
+  const std::string text = "[DefaultDir]=" + Native(logs_).toStdString() +
+                           "\r\n[DirName]=3\r\n[Editor]=old-editor \r\n\r\n";
+  const std::string bytes = platform::SettingsTextToFile(text);
+  writeFile(prog_ + "/qdv.ini", QByteArray(bytes.data(), bytes.size()));
+
+  Form1Services services;
+  services.locate_program = [this, home](Program& p) {
+    p.Settings.WindowsDir = Native(home).toStdString();
+    p.Settings.ProgramDir = Native(prog_).toStdString();
+  };
+  services.choose_settings_path = [this](Program& p) {
+    p.Settings.SettingsPath = Native(prog_ + "/qdv.ini").toStdString();
+  };
+  services.open_url = [](const QUrl&) {};
+  services.start_process = [](const QString&, const QStringList&, QString*) {
+    return true;
+  };
+  services.beep = [] {};
+  program_ = std::make_unique<Program>(nullptr);
+  window_ = std::make_unique<Form1>(*program_, services);
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void TestForm1Options::cleanup() {
+  window_.reset();
+  program_.reset();
+  temp_.reset();
+}
+
+void TestForm1Options::writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray TestForm1Options::settingsFile() const {
+  QFile file(prog_ + "/qdv.ini");
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TestForm1Options::chooseEditor(const QString& name) {
+  auto* file1 = window_->findChild<QListWidget*>(QStringLiteral("File1"));
+  QVERIFY(file1 != nullptr);
+  const auto found = file1->findItems(name, Qt::MatchExactly);
+  QCOMPARE(found.size(), 1);
+  file1->clearSelection();
+  found[0]->setSelected(true);
+  int asked = 0;
+  QTimer answer;
+  connect(&answer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    ++asked;
+    box->button(QMessageBox::Ok)->click();
+  });
+  answer.start(0);
+  window_->ChooseEditor();
+  QCOMPARE(asked, 1);
+}
+
+void TestForm1Options::chooseEditorWhileOptionsHidden() {
+  QAction* option = window_->findChild<QAction*>(QStringLiteral("option"));
+  QVERIFY(option != nullptr);
+  option->trigger();
+  QPointer<FrmOptions> options = window_->optionsWindow();
+  QVERIFY(options->isVisible());
+  options->findChild<QComboBox*>(QStringLiteral("Combo1"))
+      ->setEditText(QStringLiteral("7"));
+  options->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+  QVERIFY(options->isHidden());
+
+  chooseEditor(QStringLiteral("editor.sh"));
+  const QString editor =
+      QString::fromStdString(program_->Settings.EditorCommand);
+  QVERIFY(editor.contains(QStringLiteral("editor.sh")));
+  QCOMPARE(window_->optionsWindow(), options.data());
+  QVERIFY(options->isHidden());
+  option->trigger();
+  QVERIFY(options->isVisible());
+  QCOMPARE(optionsLabel("Label3")->text(),
+           QStringLiteral("★★%1★★").arg(editor));
+  QCOMPARE(
+      options->findChild<QComboBox*>(QStringLiteral("Combo1"))->currentText(),
+      QStringLiteral("7"));
+}
+
+void TestForm1Options::chooseEditorWhileOptionsDiscarded() {
+  QPointer<FrmOptions> options = window_->optionsWindow();
+  options->show();
+  QVERIFY(options->close());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QVERIFY(options.isNull());
+
+  chooseEditor(QStringLiteral("editor.sh"));
+  // Made afresh for the editor's label, and left hidden.
+  FrmOptions* fresh = window_->optionsWindow();
+  QVERIFY(fresh->isHidden());
+  QCOMPARE(optionsLabel("Label3")->text(),
+           QStringLiteral("★★%1★★").arg(
+               QString::fromStdString(program_->Settings.EditorCommand)));
+  QCOMPARE(optionsLabel("Label5")->text(),
+           QStringLiteral("★★%1★★").arg(Native(logs_)));
+}
+
+void TestForm1Options::defDirTakesTheFolderShown() {
+  const QString other = Native(logs_ + "/二月");
+  window_->setFolderPath(other);
+  QCOMPARE(window_->shownFolder(), other);
+  FrmOptions* options = window_->optionsWindow();
+  options->show();
+  options->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+  QCOMPARE(optionsLabel("Label5")->text(), QStringLiteral("★★%1★★").arg(other));
+  QCOMPARE(window_->shownFolder(), other);
+  const QString file = QString::fromStdString(
+      platform::SettingsTextFromFile(settingsFile().toStdString()));
+  QVERIFY2(file.startsWith(QStringLiteral("[DefaultDir]=") + other + "\r\n"),
+           qPrintable(file));
+}
+
+void TestForm1Options::optionAndVersionDoNotBlock() {
+  for (const char* item : {"option", "version"}) {
+    QAction* action = window_->findChild<QAction*>(QLatin1String(item));
+    QVERIFY2(action != nullptr, item);
+    action->trigger();
+  }
+  QVERIFY(window_->optionsWindow()->isVisible());
+  QVERIFY(window_->aboutWindow()->isVisible());
+  QVERIFY(!window_->optionsWindow()->isModal());
+  QVERIFY(!window_->aboutWindow()->isModal());
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  QVERIFY(window_->isEnabled());
+}
+
+}  // namespace plimber
+
+QTEST_MAIN(plimber::TestForm1Options)
+#include "tst_form1options.moc"
