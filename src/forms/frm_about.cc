@@ -49,9 +49,7 @@ FrmAbout::FrmAbout(OpenUrlFunction open_url, QWidget* parent)
                            300, 3825, 285);
   QFont title_font = JapaneseUiFont(9);
   title_font.setBold(true);
-  title->setFont(title_font);
-  SetTextColor(title, QPalette::WindowText,
-               palette().color(QPalette::WindowText));
+  title->setFont(title_font);  // in the system's window-text colour
   SetTextColor(addLabel("Label2", QStringLiteral(" version 1.0.8   1999.11"),
                         1980, 540, 1995, 210),
                QPalette::WindowText, Qt::black);
