@@ -11,6 +11,8 @@ packages=(
   notmuch
   # the desktop program, its tests and screenshots
   qt6-base-dev libgl-dev xvfb xauth fonts-ipafont-gothic
+  # the benchmark (bench/run.sh) and its peers
+  libbenchmark-dev time git
 )
 
 missing=()

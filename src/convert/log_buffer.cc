@@ -1,5 +1,6 @@
 #include "convert/log_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "convert/conversion_run.h"
@@ -7,6 +8,16 @@
 #include "platform/file.h"
 
 namespace plimber {
+namespace {
+
+// The offset of the first `c` in text[from, size), or size.
+size_t Find(const char* text, size_t from, size_t size, char c) {
+  const void* hit = std::memchr(text + from, c, size - from);
+  return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text)
+             : size;
+}
+
+}  // namespace
 
 void LoadLog(Program& p) {
   LogBuffer& log = p.Log;
@@ -50,10 +61,16 @@ void SplitLines(Program& p) {
   const size_t size = log.Text.size();
   log.Lines.push_back({0, 0});  // slot 0 belongs to no line
   log.HeaderFlags.push_back(0);
+  // The next CR and the next LF at or after pos, each found with memchr and
+  // looked for again only once pos has passed it. Testing each byte for both
+  // in a loop of our own took most of the time of loading a log.
+  size_t next_cr = Find(text, 0, size, '\r');
+  size_t next_lf = Find(text, 0, size, '\n');
   size_t pos = 0;
   while (pos < size) {
-    size_t end = pos;
-    while (end < size && text[end] != '\n' && text[end] != '\r') ++end;
+    if (next_cr < pos) next_cr = Find(text, pos, size, '\r');
+    if (next_lf < pos) next_lf = Find(text, pos, size, '\n');
+    size_t end = std::min(next_cr, next_lf);
     log.Lines.push_back({pos, end - pos});
     log.HeaderFlags.push_back(0);
     log.LineIndex = log.Lines.size() - 1;

@@ -49,7 +49,9 @@ bool ReadWholeFile(const std::string& path, std::string* contents,
     return false;
   }
   contents->clear();
-  contents->resize(static_cast<size_t>(st.st_size));
+  // One byte more than the file holds, so that the read which finds the end
+  // has room and the whole text is not copied into a bigger buffer for it.
+  contents->resize(static_cast<size_t>(st.st_size) + 1);
   size_t filled = 0;
   for (;;) {
     if (filled == contents->size()) {

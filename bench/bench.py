@@ -1,0 +1,272 @@
+#!/usr/bin/env python3
+"""Whole-run benchmark of plimber-cli against the floor and two peers.
+
+Run it through bench/run.sh, which builds what it needs. For each corpus
+(small: 20 logs x 5,000 lines; large: 200 logs x 20,000 lines) every round
+times, pair by pair, the floor next to each of
+
+  plimber   plimber-cli --yes --full-auto -q -n 5 LOG...
+  csplit    GNU csplit at the header lines, one call per log
+  mailsplit git mailsplit on the same messages as one mbox per log
+
+and records each tool's time as a ratio to the floor's time of the same
+pair, so that the load of a shared machine cancels out. Every run writes
+into fresh output folders; removing them, and the sync after it, is not
+timed. Peak memory is the maximum resident set size that /usr/bin/time
+reports. The scale section times plimber-cli and the floor on single logs
+of 1, 2 and 4 million lines.
+"""
+
+import argparse
+import hashlib
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+NAME_LENGTH = 5  # f0001.log -> folder f0001
+
+CORPORA = {
+    "small": (20, 5000),
+    "large": (200, 20000),
+}
+SCALE_LINES = [1_000_000, 2_000_000, 4_000_000]
+
+
+def make_corpus(scratch, name, logs, lines, seed, mbox=True):
+    """Generates the corpus once; a stamp of the generator and its arguments
+    says whether an existing one can be reused."""
+    folder = os.path.join(scratch, name)
+    with open(os.path.join(HERE, "make_corpus.py"), "rb") as f:
+        stamp = "%s %d %d %d %s" % (hashlib.sha256(f.read()).hexdigest(),
+                                    logs, lines, seed, mbox)
+    stamp_path = os.path.join(folder, "stamp")
+    if os.path.exists(stamp_path) and open(stamp_path).read() == stamp:
+        return folder
+    shutil.rmtree(folder, ignore_errors=True)
+    args = [sys.executable, os.path.join(HERE, "make_corpus.py"),
+            "--logs", str(logs), "--lines", str(lines), "--seed", str(seed)]
+    if not mbox:
+        args.append("--no-mbox")
+    subprocess.run(args + [folder], check=True)
+    with open(stamp_path, "w") as f:
+        f.write(stamp)
+    return folder
+
+
+def files_in(folder, ext):
+    return sorted(os.path.join(folder, n) for n in os.listdir(folder)
+                  if n.endswith(ext))
+
+
+class Tool:
+    def __init__(self, name, argv, inputs):
+        self.name = name
+        self.argv = argv
+        self.inputs = inputs  # the folder whose output folders to remove
+
+    def clean(self):
+        for entry in os.scandir(self.inputs):
+            if entry.is_dir(follow_symlinks=False):
+                shutil.rmtree(entry.path)
+        subprocess.run(["sync"], check=True)
+
+    def run(self):
+        """Times one run in fresh output folders: (seconds, peak KiB)."""
+        self.clean()
+        with tempfile.NamedTemporaryFile("r") as report:
+            argv = ["/usr/bin/time", "-f", "%M", "-o", report.name] + self.argv
+            start = time.perf_counter()
+            done = subprocess.run(argv, stdout=subprocess.DEVNULL)
+            seconds = time.perf_counter() - start
+            if done.returncode != 0:
+                sys.exit("bench: %s failed with status %d" %
+                         (self.name, done.returncode))
+            peak = int(report.read().split()[-1])
+        return seconds, peak
+
+
+def tools_for(corpus, build):
+    logs_dir = os.path.join(corpus, "logs")
+    logs = files_in(logs_dir, ".log")
+    floor = Tool("floor", [os.path.join(build, "bench", "plimber-floor"),
+                           str(NAME_LENGTH)] + logs, logs_dir)
+    plimber = Tool("plimber", [os.path.join(build, "plimber-cli"), "--yes",
+                               "--full-auto", "-q", "-n", str(NAME_LENGTH)] +
+                   logs, logs_dir)
+    peers = [plimber]
+    mbox_dir = os.path.join(corpus, "mbox")
+    if os.path.isdir(mbox_dir):
+        # One call per file, as each tool takes one input; the loop's own
+        # cost is a few milliseconds per log.
+        # The corpus's logs are named f0001.log and so on, so the folder
+        # that plimber-cli makes for the first five characters is the name
+        # without ".log".
+        csplit = (
+            'for f in "$@"; do d="${f%.log}"; mkdir "$d" &&'
+            ' csplit -s -z -f "$d/" -b %05d.eml "$f" "/^No\\. [0-9].[0-9]/"'
+            ' "{*}" || exit 1; done')
+        mailsplit = (
+            'for f in "$@"; do d="${f%.mbox}"; mkdir "$d" &&'
+            ' git mailsplit --keep-cr -d5 -o"$d" "$f" >/dev/null || exit 1;'
+            ' done')
+        peers.append(Tool("csplit", ["sh", "-c", csplit, "sh"] + logs,
+                          logs_dir))
+        peers.append(Tool("mailsplit", ["sh", "-c", mailsplit, "sh"] +
+                          files_in(mbox_dir, ".mbox"), mbox_dir))
+    return floor, peers
+
+
+def spread(values):
+    return "%.3f-%.3f" % (min(values), max(values))
+
+
+def bench_corpus(name, corpus, build, rounds):
+    floor, peers = tools_for(corpus, build)
+    for tool in [floor] + peers:  # warm the page cache and the binaries
+        tool.run()
+    times = {t.name: [] for t in [floor] + peers}
+    peaks = {t.name: [] for t in [floor] + peers}
+    ratios = {t.name: [] for t in peers}
+    for r in range(rounds):
+        for peer in peers:
+            pair = (floor, peer) if r % 2 == 0 else (peer, floor)
+            result = {}
+            for tool in pair:
+                result[tool.name] = tool.run()
+                times[tool.name].append(result[tool.name][0])
+                peaks[tool.name].append(result[tool.name][1])
+            ratios[peer.name].append(result[peer.name][0] /
+                                     result[floor.name][0])
+        print("  %s round %d/%d: %s" % (
+            name, r + 1, rounds, ", ".join(
+                "%s %.2fx" % (p.name, ratios[p.name][-1]) for p in peers)),
+            file=sys.stderr)
+    floor.clean()
+    for peer in peers:
+        peer.clean()
+
+    logs = files_in(os.path.join(corpus, "logs"), ".log")
+    sizes = [os.path.getsize(f) for f in logs]
+    rows = []
+    for tool in [floor] + peers:
+        t = times[tool.name]
+        ratio = ratios.get(tool.name)
+        rows.append("| %s | %s | %.3f | %s | %s | %s | %.1f |" % (
+            name, tool.name, statistics.median(t), spread(t),
+            "%.2f" % statistics.median(ratio) if ratio else "1",
+            spread(ratio) if ratio else "-",
+            statistics.median(peaks[tool.name]) / 1024))
+    summary = {
+        "bytes": sum(sizes), "largest": max(sizes), "logs": len(logs),
+        "plimber": statistics.median(times["plimber"]),
+        "floor": statistics.median(times["floor"]),
+        "peak": statistics.median(peaks["plimber"]),
+    }
+    return rows, summary
+
+
+def bench_scale(scratch, build, rounds):
+    lines_rows = []
+    for lines in SCALE_LINES:
+        name = "one-%dk" % (lines // 1000)
+        corpus = make_corpus(scratch, name, 1, lines, 7, mbox=False)
+        floor, (plimber,) = tools_for(corpus, build)
+        plimber.run()
+        floor.run()
+        pt, ft, pk = [], [], []
+        for _ in range(rounds):
+            seconds, peak = plimber.run()
+            pt.append(seconds)
+            pk.append(peak)
+            ft.append(floor.run()[0])
+        plimber.clean()
+        size = os.path.getsize(files_in(os.path.join(corpus, "logs"),
+                                        ".log")[0])
+        lines_rows.append((lines, size, statistics.median(pt),
+                           statistics.median(ft), statistics.median(pk)))
+        shutil.rmtree(corpus)
+    return lines_rows
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--scratch", required=True,
+                        help="folder for the corpora and output, on the "
+                        "disk to measure")
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--corpora", default="small,large")
+    parser.add_argument("--no-scale", action="store_true")
+    parser.add_argument("--no-micro", action="store_true")
+    parser.add_argument("--keep", action="store_true",
+                        help="keep the generated corpora for the next run")
+    args = parser.parse_args()
+    os.makedirs(args.scratch, exist_ok=True)
+    out = []
+
+    out.append("## Whole runs (%d rounds, times in seconds, peak memory in "
+               "MiB)\n" % args.rounds)
+    out.append("| corpus | tool | median | min-max | x floor (median) "
+               "| x floor (min-max) | peak MiB |")
+    out.append("|---|---|---|---|---|---|---|")
+    summaries = {}
+    for name in args.corpora.split(","):
+        logs, lines = CORPORA[name]
+        corpus = make_corpus(args.scratch, name, logs, lines, 1)
+        rows, summaries[name] = bench_corpus(name, corpus, args.build,
+                                             args.rounds)
+        out += rows
+    out.append("")
+    for name, s in summaries.items():
+        out.append("- %s: %d logs, %.1f MB, largest log %.2f MB; plimber "
+                   "peak %.1f MiB = %.2f x largest log" % (
+                       name, s["logs"], s["bytes"] / 1e6, s["largest"] / 1e6,
+                       s["peak"] / 1024, s["peak"] * 1024 / s["largest"]))
+    if "small" in summaries and "large" in summaries:
+        small, large = summaries["small"], summaries["large"]
+        out.append("- small to large: %.1f x the bytes, plimber %.1f x the "
+                   "time (floor %.1f x), peak memory %.2f x" % (
+                       large["bytes"] / small["bytes"],
+                       large["plimber"] / small["plimber"],
+                       large["floor"] / small["floor"],
+                       large["peak"] / small["peak"]))
+
+    if not args.no_scale:
+        rows = bench_scale(args.scratch, args.build, max(1, args.rounds // 2))
+        out.append("\n## One log, growing (median of %d runs)\n" %
+                   max(1, args.rounds // 2))
+        out.append("| lines | MB | plimber s | floor s | x floor | s per "
+                   "million lines | peak MiB | peak / log size |")
+        out.append("|---|---|---|---|---|---|---|---|")
+        for lines, size, pt, ft, pk in rows:
+            out.append("| %d | %.1f | %.3f | %.3f | %.2f | %.3f | %.1f | "
+                       "%.2f |" % (lines, size / 1e6, pt, ft, pt / ft,
+                                   pt / (lines / 1e6), pk / 1024,
+                                   pk * 1024 / size))
+
+    if not args.no_micro:
+        corpus = make_corpus(args.scratch, "large", *CORPORA["large"], 1)
+        log = files_in(os.path.join(corpus, "logs"), ".log")[0]
+        micro = subprocess.run(
+            [os.path.join(args.build, "bench", "plimber-core-bench"),
+             "--benchmark_color=false", log],
+            check=True, capture_output=True, text=True).stdout
+        out.append("\n## Hot paths, on %s\n" % os.path.basename(log))
+        out.append("```\n" + micro.rstrip() + "\n```")
+
+    if not args.keep:
+        shutil.rmtree(args.scratch)
+    text = "\n".join(out) + "\n"
+    print(text)
+    with open(os.path.join(args.build, "bench-results.md"), "w") as f:
+        f.write(text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,113 @@
+// The floor of the benchmark: the least work that turns a log into one file
+// per message. It reads each log once, makes its folder next to it (named
+// after the first N bytes of the file name, as plimber-cli does), finds the
+// lines that begin "No. " with digits in columns 5 and 7, and writes each
+// message's raw bytes, from its header line up to the next one, to its own
+// file named after the message number. No field is parsed and nothing is
+// composed, so plimber-cli cannot do less system work than this.
+//
+//     plimber-floor N LOG...
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool ReadFile(const char* path, std::vector<char>* data) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    close(fd);
+    return false;
+  }
+  data->resize(static_cast<size_t>(st.st_size));
+  size_t filled = 0;
+  while (filled < data->size()) {
+    const ssize_t n = read(fd, data->data() + filled, data->size() - filled);
+    if (n <= 0) break;
+    filled += static_cast<size_t>(n);
+  }
+  data->resize(filled);
+  close(fd);
+  return true;
+}
+
+bool WriteFile(const std::string& path, const char* data, size_t size) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                      0666);
+  if (fd < 0) return false;
+  const bool ok = write(fd, data, size) == static_cast<ssize_t>(size);
+  return close(fd) == 0 && ok;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsHeader(const char* line, size_t size) {
+  return size >= 9 && std::memcmp(line, "No. ", 4) == 0 && IsDigit(line[4]) &&
+         IsDigit(line[6]);
+}
+
+// Writes the message that starts at `begin` and ends before `end`.
+bool WriteMessage(std::string* path, size_t folder_size, const char* begin,
+                  const char* end) {
+  path->resize(folder_size);
+  size_t digits = 0;
+  while (begin + 4 + digits < end && digits < 5 && IsDigit(begin[4 + digits]))
+    ++digits;
+  path->append(5 - digits, '0').append(begin + 4, digits).append(".eml");
+  return WriteFile(*path, begin, static_cast<size_t>(end - begin));
+}
+
+bool SplitLog(const char* log_path, size_t name_length,
+              std::vector<char>* data) {
+  if (!ReadFile(log_path, data)) return false;
+  std::string path = log_path;
+  const size_t slash = path.rfind('/');
+  const size_t name_begin = slash == std::string::npos ? 0 : slash + 1;
+  path.resize(std::min(path.size(), name_begin + name_length));
+  if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  path.push_back('/');
+  const size_t folder_size = path.size();
+
+  const char* const text = data->data();
+  const char* const end = text + data->size();
+  const char* message = nullptr;
+  for (const char* line = text; line < end;) {
+    const void* nl = std::memchr(line, '\n', static_cast<size_t>(end - line));
+    const char* next = nl ? static_cast<const char*>(nl) + 1 : end;
+    if (IsHeader(line, static_cast<size_t>(next - line))) {
+      if (message && !WriteMessage(&path, folder_size, message, line))
+        return false;
+      message = line;
+    }
+    line = next;
+  }
+  return !message || WriteMessage(&path, folder_size, message, end);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fputs("usage: plimber-floor N LOG...\n", stderr);
+    return 2;
+  }
+  const size_t name_length = std::strtoul(argv[1], nullptr, 10);
+  std::vector<char> data;
+  for (int i = 2; i < argc; ++i) {
+    if (!SplitLog(argv[i], name_length, &data)) {
+      std::fprintf(stderr, "plimber-floor: %s: %s\n", argv[i],
+                   std::strerror(errno));
+      return 1;
+    }
+  }
+  return 0;
+}
