@@ -70,13 +70,17 @@ class Tool:
         self.inputs = inputs  # the folder whose output folders to remove
 
     def clean(self):
-        for entry in os.scandir(self.inputs):
-            if entry.is_dir(follow_symlinks=False):
-                shutil.rmtree(entry.path)
+        """Removes the output folders, then syncs, so that no write of one
+        run is still under way in the next."""
+        folders = [e.path for e in os.scandir(self.inputs)
+                   if e.is_dir(follow_symlinks=False)]
+        if folders:
+            subprocess.run(["rm", "-rf", "--"] + folders, check=True)
         subprocess.run(["sync"], check=True)
 
     def run(self):
-        """Times one run in fresh output folders: (seconds, peak KiB)."""
+        """Times one run in fresh output folders, which are removed again
+        right after it: (seconds, peak KiB)."""
         self.clean()
         with tempfile.NamedTemporaryFile("r") as report:
             argv = ["/usr/bin/time", "-f", "%M", "-o", report.name] + self.argv
@@ -87,6 +91,7 @@ class Tool:
                 sys.exit("bench: %s failed with status %d" %
                          (self.name, done.returncode))
             peak = int(report.read().split()[-1])
+        self.clean()
         return seconds, peak
 
 
@@ -146,10 +151,6 @@ def bench_corpus(name, corpus, build, rounds):
             name, r + 1, rounds, ", ".join(
                 "%s %.2fx" % (p.name, ratios[p.name][-1]) for p in peers)),
             file=sys.stderr)
-    floor.clean()
-    for peer in peers:
-        peer.clean()
-
     logs = files_in(os.path.join(corpus, "logs"), ".log")
     sizes = [os.path.getsize(f) for f in logs]
     rows = []
@@ -170,6 +171,15 @@ def bench_corpus(name, corpus, build, rounds):
     return rows, summary
 
 
+def start_peak(build):
+    """The peak memory of plimber-cli doing nothing but start, in KiB."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name,
+                        os.path.join(build, "plimber-cli"), "--version"],
+                       check=True, stdout=subprocess.DEVNULL)
+        return int(report.read().split()[-1])
+
+
 def bench_scale(scratch, build, rounds):
     lines_rows = []
     for lines in SCALE_LINES:
@@ -184,7 +194,6 @@ def bench_scale(scratch, build, rounds):
             pt.append(seconds)
             pk.append(peak)
             ft.append(floor.run()[0])
-        plimber.clean()
         size = os.path.getsize(files_in(os.path.join(corpus, "logs"),
                                         ".log")[0])
         lines_rows.append((lines, size, statistics.median(pt),
@@ -222,19 +231,26 @@ def main():
                                              args.rounds)
         out += rows
     out.append("")
+    start = start_peak(args.build)
+    out.append("- plimber-cli's own peak memory, converting nothing: %.1f "
+               "MiB" % (start / 1024))
     for name, s in summaries.items():
         out.append("- %s: %d logs, %.1f MB, largest log %.2f MB; plimber "
-                   "peak %.1f MiB = %.2f x largest log" % (
+                   "peak %.1f MiB, %.2f MiB above its own = %.2f x the "
+                   "largest log" % (
                        name, s["logs"], s["bytes"] / 1e6, s["largest"] / 1e6,
-                       s["peak"] / 1024, s["peak"] * 1024 / s["largest"]))
+                       s["peak"] / 1024, (s["peak"] - start) / 1024,
+                       (s["peak"] - start) * 1024 / s["largest"]))
     if "small" in summaries and "large" in summaries:
         small, large = summaries["small"], summaries["large"]
         out.append("- small to large: %.1f x the bytes, plimber %.1f x the "
-                   "time (floor %.1f x), peak memory %.2f x" % (
+                   "time (floor %.1f x), peak memory %.2f x (the largest log "
+                   "%.1f x)" % (
                        large["bytes"] / small["bytes"],
                        large["plimber"] / small["plimber"],
                        large["floor"] / small["floor"],
-                       large["peak"] / small["peak"]))
+                       large["peak"] / small["peak"],
+                       large["largest"] / small["largest"]))
 
     if not args.no_scale:
         rows = bench_scale(args.scratch, args.build, max(1, args.rounds // 2))
