@@ -80,18 +80,24 @@ class Tool:
 
     def run(self):
         """Times one run in fresh output folders, which are removed again
-        right after it: (seconds, peak KiB)."""
+        right after it: (seconds, peak KiB); self.user is the CPU time it
+        spent outside the kernel."""
         self.clean()
         with tempfile.NamedTemporaryFile("r") as report:
-            argv = ["/usr/bin/time", "-f", "%M", "-o", report.name] + self.argv
+            argv = ["/usr/bin/time", "-f", "%M", "-o", report.name] + \
+                self.argv
             start = time.perf_counter()
-            done = subprocess.run(argv, stdout=subprocess.DEVNULL)
+            child = subprocess.Popen(argv, stdout=subprocess.DEVNULL)
+            _, status, usage = os.wait4(child.pid, 0)
             seconds = time.perf_counter() - start
-            if done.returncode != 0:
+            child.returncode = os.waitstatus_to_exitcode(status)
+            if child.returncode != 0:
                 sys.exit("bench: %s failed with status %d" %
-                         (self.name, done.returncode))
+                         (self.name, child.returncode))
             peak = int(report.read().split()[-1])
         self.clean()
+        # /usr/bin/time's own share is a millisecond at most.
+        self.user = usage.ru_utime
         return seconds, peak
 
 
@@ -101,16 +107,15 @@ def tools_for(corpus, build):
     floor = Tool("floor", [os.path.join(build, "bench", "plimber-floor"),
                            str(NAME_LENGTH)] + logs, logs_dir)
     plimber = Tool("plimber", [os.path.join(build, "plimber-cli"), "--yes",
-                               "--full-auto", "-q", "-n", str(NAME_LENGTH)] +
+                               "--full-auto", "-n", str(NAME_LENGTH)] +
                    logs, logs_dir)
     peers = [plimber]
     mbox_dir = os.path.join(corpus, "mbox")
     if os.path.isdir(mbox_dir):
-        # One call per file, as each tool takes one input; the loop's own
-        # cost is a few milliseconds per log.
-        # The corpus's logs are named f0001.log and so on, so the folder
-        # that plimber-cli makes for the first five characters is the name
-        # without ".log".
+        # One call per file, as each peer takes one input; the shell loop
+        # costs a millisecond or two per log. The logs are named f0001.log
+        # and so on, so the folder of a log's first five characters, as
+        # plimber-cli makes it, is its name without ".log".
         csplit = (
             'for f in "$@"; do d="${f%.log}"; mkdir "$d" &&'
             ' csplit -s -z -f "$d/" -b %05d.eml "$f" "/^No\\. [0-9].[0-9]/"'
@@ -135,6 +140,7 @@ def bench_corpus(name, corpus, build, rounds):
     for tool in [floor] + peers:  # warm the page cache and the binaries
         tool.run()
     times = {t.name: [] for t in [floor] + peers}
+    user = []
     peaks = {t.name: [] for t in [floor] + peers}
     ratios = {t.name: [] for t in peers}
     for r in range(rounds):
@@ -144,6 +150,8 @@ def bench_corpus(name, corpus, build, rounds):
             for tool in pair:
                 result[tool.name] = tool.run()
                 times[tool.name].append(result[tool.name][0])
+                if tool.name == "plimber":
+                    user.append(tool.user)
                 peaks[tool.name].append(result[tool.name][1])
             ratios[peer.name].append(result[peer.name][0] /
                                      result[floor.name][0])
@@ -157,8 +165,8 @@ def bench_corpus(name, corpus, build, rounds):
     for tool in [floor] + peers:
         t = times[tool.name]
         ratio = ratios.get(tool.name)
-        rows.append("| %s | %s | %.3f | %s | %s | %s | %.1f |" % (
-            name, tool.name, statistics.median(t), spread(t),
+        rows.append("| %s | %d | %s | %.3f | %s | %s | %s | %.1f |" % (
+            name, rounds, tool.name, statistics.median(t), spread(t),
             "%.2f" % statistics.median(ratio) if ratio else "1",
             spread(ratio) if ratio else "-",
             statistics.median(peaks[tool.name]) / 1024))
@@ -167,6 +175,7 @@ def bench_corpus(name, corpus, build, rounds):
         "plimber": statistics.median(times["plimber"]),
         "floor": statistics.median(times["floor"]),
         "peak": statistics.median(peaks["plimber"]),
+        "user": statistics.median(user),
     }
     return rows, summary
 
@@ -188,16 +197,18 @@ def bench_scale(scratch, build, rounds):
         floor, (plimber,) = tools_for(corpus, build)
         plimber.run()
         floor.run()
-        pt, ft, pk = [], [], []
+        pt, ft, pk, pu = [], [], [], []
         for _ in range(rounds):
             seconds, peak = plimber.run()
             pt.append(seconds)
             pk.append(peak)
+            pu.append(plimber.user)
             ft.append(floor.run()[0])
         size = os.path.getsize(files_in(os.path.join(corpus, "logs"),
                                         ".log")[0])
         lines_rows.append((lines, size, statistics.median(pt),
-                           statistics.median(ft), statistics.median(pk)))
+                           statistics.median(ft), statistics.median(pk),
+                           statistics.median(pu)))
         shutil.rmtree(corpus)
     return lines_rows
 
@@ -208,7 +219,10 @@ def main():
     parser.add_argument("--scratch", required=True,
                         help="folder for the corpora and output, on the "
                         "disk to measure")
-    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--rounds", type=int, default=5,
+                        help="rounds for the large corpus and (halved) the "
+                        "single logs")
+    parser.add_argument("--small-rounds", type=int, default=15)
     parser.add_argument("--corpora", default="small,large")
     parser.add_argument("--no-scale", action="store_true")
     parser.add_argument("--no-micro", action="store_true")
@@ -218,18 +232,19 @@ def main():
     os.makedirs(args.scratch, exist_ok=True)
     out = []
 
-    out.append("## Whole runs (%d rounds, times in seconds, peak memory in "
-               "MiB)\n" % args.rounds)
-    out.append("| corpus | tool | median | min-max | x floor (median) "
-               "| x floor (min-max) | peak MiB |")
-    out.append("|---|---|---|---|---|---|---|")
+    out.append("## Whole runs (times in seconds, peak memory in MiB)\n")
+    out.append("| corpus | rounds | tool | median s | min-max s "
+               "| x floor (median) | x floor (min-max) | peak MiB |")
+    out.append("|---|---|---|---|---|---|---|---|")
     summaries = {}
     for name in args.corpora.split(","):
         logs, lines = CORPORA[name]
         corpus = make_corpus(args.scratch, name, logs, lines, 1)
-        rows, summaries[name] = bench_corpus(name, corpus, args.build,
-                                             args.rounds)
+        rows, summaries[name] = bench_corpus(
+            name, corpus, args.build,
+            args.small_rounds if name == "small" else args.rounds)
         out += rows
+        print("\n".join(rows), file=sys.stderr)
     out.append("")
     start = start_peak(args.build)
     out.append("- plimber-cli's own peak memory, converting nothing: %.1f "
@@ -244,26 +259,30 @@ def main():
     if "small" in summaries and "large" in summaries:
         small, large = summaries["small"], summaries["large"]
         out.append("- small to large: %.1f x the bytes, plimber %.1f x the "
-                   "time (floor %.1f x), peak memory %.2f x (the largest log "
-                   "%.1f x)" % (
+                   "time (its CPU time outside the kernel %.1f x; the floor "
+                   "%.1f x), peak memory %.2f x (the largest log %.1f x)" % (
                        large["bytes"] / small["bytes"],
                        large["plimber"] / small["plimber"],
+                       large["user"] / small["user"],
                        large["floor"] / small["floor"],
                        large["peak"] / small["peak"],
                        large["largest"] / small["largest"]))
 
     if not args.no_scale:
-        rows = bench_scale(args.scratch, args.build, max(1, args.rounds // 2))
+        scale_rounds = max(1, (args.rounds + 1) // 2)
+        rows = bench_scale(args.scratch, args.build, scale_rounds)
         out.append("\n## One log, growing (median of %d runs)\n" %
-                   max(1, args.rounds // 2))
+                   scale_rounds)
         out.append("| lines | MB | plimber s | floor s | x floor | s per "
-                   "million lines | peak MiB | peak / log size |")
-        out.append("|---|---|---|---|---|---|---|---|")
-        for lines, size, pt, ft, pk in rows:
-            out.append("| %d | %.1f | %.3f | %.3f | %.2f | %.3f | %.1f | "
-                       "%.2f |" % (lines, size / 1e6, pt, ft, pt / ft,
-                                   pt / (lines / 1e6), pk / 1024,
-                                   pk * 1024 / size))
+                   "million lines | user s per million lines | peak MiB "
+                   "| peak / log size |")
+        out.append("|---|---|---|---|---|---|---|---|---|")
+        for lines, size, pt, ft, pk, pu in rows:
+            out.append("| %d | %.1f | %.3f | %.3f | %.2f | %.3f | %.3f | "
+                       "%.1f | %.2f |" % (
+                           lines, size / 1e6, pt, ft, pt / ft,
+                           pt / (lines / 1e6), pu / (lines / 1e6),
+                           pk / 1024, pk * 1024 / size))
 
     if not args.no_micro:
         corpus = make_corpus(args.scratch, "large", *CORPORA["large"], 1)
