@@ -34,6 +34,8 @@ TEST(SplitLinesTest, EveryLineEndAndTheLastLineWithoutOne) {
       {"a single line end", "\r\n", {""}},
       {"LF then CR is two ends", "a\n\rb", {"a", "", "b"}},
       {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
+      {"LF lines, then CR lines, then CR LF",
+       "a\nb\nc\rd\re\r\nf\ng", {"a", "b", "c", "d", "e", "f", "g"}},
       {"a line reading eof is text", "a\r\neof\r\nb\r\n", {"a", "eof", "b"}},
       {"NUL bytes are text", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
   };
