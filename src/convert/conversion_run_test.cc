@@ -36,7 +36,7 @@ class RunTest : public ::testing::Test {
     EXPECT_TRUE(f.Host.Answers.empty()) << "answers left over";
   }
   bool Exists(const std::string& name) {
-    return std::filesystem::exists(dir / name);
+    return std::filesystem::exists(testing::FsPath(dir / name));
   }
 
   testing::TempFolder dir;
@@ -101,7 +101,7 @@ TEST_F(RunTest, FullAutoAsksOnlyBeforeTheFirstLog) {
             "\r\n"
             "★　「実行時の注意無し」 FullAuto モード\r\n"
             "★　作成ディレクトリ　．．．　\r\n" +
-                dir.Path() + "/alp/\r\n");
+                (dir / "alp") + platform::kPathSeparator + "\r\n");
   EXPECT_TRUE(Exists("gam/00001.eml"));
 }
 
@@ -118,7 +118,7 @@ TEST_F(RunTest, StartQuestionInSemiAutoMode) {
             "\r\n"
             "★　「実行時の注意あり」SemiAuto モード\r\n"
             "★　作成ディレクトリ　．．．　\r\n" +
-                dir.Path() + "/alp/\r\n");
+                (dir / "alp") + platform::kPathSeparator + "\r\n");
 }
 
 TEST_F(RunTest, CancelAtTheFirstStartQuestionReadsNothing) {
@@ -187,7 +187,7 @@ TEST_F(RunTest, HeadersAllRejectedLeaveAnEmptyFolder) {
   Answer({kAnswerOk});
   Run();
   EXPECT_EQ(f.Host.Events, Concat({Log("alpha.log"), kEnd}));
-  EXPECT_TRUE(std::filesystem::is_empty(dir / "alp"));
+  EXPECT_TRUE(std::filesystem::is_empty(testing::FsPath(dir / "alp")));
 }
 
 TEST_F(RunTest, SharedFolderYesWritesIntoIt) {
@@ -267,7 +267,7 @@ TEST_F(RunTest, LengthZeroWritesIntoTheShownFolderAfterYes) {
   AddFile("alpha.log", kLog);
   Answer({kAnswerOk, kAnswerYes});
   Run();
-  EXPECT_EQ(f.P.Run.OutputFolder, dir.Path() + "/");
+  EXPECT_EQ(f.P.Run.OutputFolder, dir.Path() + platform::kPathSeparator);
   EXPECT_TRUE(Exists("00001.eml"));
 }
 
@@ -283,7 +283,7 @@ TEST_F(RunTest, AFolderNamedDotIsRefused) {
 TEST_F(RunTest, AnUnreadableLogFailsAndTheRunGoesOn) {
   f.P.Run.FullAuto = 1;
   f.Host.Files.push_back({"missing.log", true});
-  std::filesystem::create_directory(dir / "folder.log");
+  std::filesystem::create_directory(testing::FsPath(dir / "folder.log"));
   f.Host.Files.push_back({"folder.log", true});
   AddFile("alpha.log", kLog);
   Answer({kAnswerOk});

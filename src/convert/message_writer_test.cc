@@ -277,7 +277,7 @@ TEST(WriteMessagesTest, AMessageThatCannotBeWrittenFailsTheLog) {
          "No. 002 AAA00001  a  s\r\n99/01/01 10:00\r\n"
          "No. 003 AAA00001  a  s\r\n99/01/01 10:00\r\n");
   f.P.Run.OutputFolder = out.Path();
-  std::filesystem::create_directory(out / "00002.eml");
+  std::filesystem::create_directory(testing::FsPath(out / "00002.eml"));
   WriteMessages(f.P);
   const LogReport& report = f.P.Run.Reports.back();
   EXPECT_EQ(report.Outcome, LogOutcome::kFailed);

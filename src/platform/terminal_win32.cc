@@ -1,7 +1,9 @@
+// <windows.h> must come before the headers that build on it.
+#include <windows.h>
+
 #include <io.h>
 #include <shellapi.h>
 #include <stdio.h>
-#include <windows.h>
 
 #include "platform/terminal.h"
 #include "platform/text_win32.h"

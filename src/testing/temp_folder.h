@@ -17,7 +17,7 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::string& Path() const { return path_; }
-  // Path() + "/" + name.
+  // Path() + the platform's separator + name.
   std::string operator/(std::string_view name) const;
   void Write(std::string_view name, std::string_view bytes) const;
 
@@ -25,8 +25,13 @@ class TempFolder {
   std::string path_;
 };
 
+// A UTF-8 path for std::filesystem, which would read a plain string in the
+// system's ANSI code page on Windows.
+std::filesystem::path FsPath(std::string_view utf8);
+
 std::string ReadFileBytes(const std::filesystem::path& path);
-// Every regular file under `folder`, by path relative to it, with its bytes.
+// Every regular file under `folder`, by UTF-8 path relative to it with "/"
+// between folders, with its bytes.
 std::map<std::string, std::string> FilesUnder(const std::string& folder);
 
 }  // namespace plimber::testing
