@@ -1,0 +1,39 @@
+// A HostWindow for the fuzz targets: a one-entry file list in a fixed
+// folder, every question answered OK or Yes.
+#ifndef PLIMBER_FUZZ_FUZZ_HOST_H_
+#define PLIMBER_FUZZ_FUZZ_HOST_H_
+
+#include <string>
+#include <vector>
+
+#include "convert/host_window.h"
+
+namespace plimber::fuzz {
+
+class FuzzHost : public HostWindow {
+ public:
+  std::string Folder;
+  std::string Name;
+  std::string LengthText = "3";
+  std::vector<std::string> Failures;
+
+  int FileCount() override { return 1; }
+  bool IsFileSelected(int) override { return true; }
+  std::string FileNameAt(int) override { return Name; }
+  std::string ShownFolder() override { return Folder; }
+  std::string FolderNameLengthText() override { return LengthText; }
+  int16_t AskUser(std::string_view, int16_t buttons,
+                  std::string_view) override {
+    return (buttons & kButtonsYesNo) != 0 ? kAnswerYes : kAnswerOk;
+  }
+  void SetStatusText(int, std::string_view) override {}
+  void SetStatusBold(bool) override {}
+  void Beep() override {}
+  void ReportFailures(const std::vector<std::string>& failures) override {
+    Failures = failures;
+  }
+};
+
+}  // namespace plimber::fuzz
+
+#endif  // PLIMBER_FUZZ_FUZZ_HOST_H_

@@ -1,0 +1,83 @@
+// A whole log through a conversion run, as plimber-cli --yes would convert
+// it: loading, the header test, confirmation and the message files, written
+// into a temporary folder. Checks that every message file written is whole
+// and that the run reports what it did.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "convert/conversion_run.h"
+#include "fuzz/fuzz_host.h"
+#include "global/program.h"
+
+namespace {
+
+// Stops the run, naming the property that failed.
+#define Check(ok)                                                     \
+  do {                                                                \
+    if (!(ok)) {                                                      \
+      std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, \
+                   __LINE__, #ok);                                    \
+      std::abort();                                                   \
+    }                                                                 \
+  } while (0)
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace plimber;
+  namespace fs = std::filesystem;
+  static const fs::path folder = [] {
+    fs::path f = fs::temp_directory_path() /
+                 ("plimber-fuzz-" + std::to_string(getpid()));
+    fs::create_directories(f);
+    return f;
+  }();
+  const fs::path log = folder / "forum.log";
+  const fs::path out = folder / "for";
+  fs::remove_all(out);
+  {
+    std::ofstream file(log, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(data),
+               static_cast<std::streamsize>(size));
+  }
+
+  fuzz::FuzzHost host;
+  host.Folder = folder.string();
+  host.Name = "forum.log";
+  Program p(&host);
+  p.Run.FullAuto = 1;
+  RunConversion(p);
+
+  Check(host.Failures.empty());
+  Check(p.Run.Reports.size() == 1);
+  const LogReport& report = p.Run.Reports[0];
+  size_t files = 0;
+  if (fs::exists(out)) {
+    for (const auto& entry : fs::directory_iterator(out)) {
+      ++files;
+      const std::string message = ReadAll(entry.path());
+      // Five header fields, the empty line, the body, two empty lines.
+      Check(message.rfind("From: ", 0) == 0);
+      Check(message.size() >= 4 &&
+            message.compare(message.size() - 4, 4, "\r\n\r\n") == 0);
+      Check(message.find("\r\n\r\n") != std::string::npos);
+    }
+  }
+  // A later message of the same number replaces the earlier file.
+  Check(files <= report.MessagesWritten);
+  Check(report.MessagesWritten == 0 || files > 0);
+  return 0;
+}
