@@ -13,6 +13,10 @@ packages=(
   qt6-base-dev libgl-dev xvfb xauth fonts-ipafont-gothic
   # the benchmark (bench/run.sh) and its peers
   libbenchmark-dev time git
+  # fuzzing (clang's libFuzzer and sanitizer runtimes)
+  clang-14 libclang-rt-14-dev
+  # the Windows build and its tests under Wine, in a Japanese locale
+  g++-mingw-w64-x86-64-posix wine64 locales
 )
 
 missing=()

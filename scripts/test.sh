@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Plimber and runs every test: the optimised build, then the build with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds Plimber and runs every test: the optimised build, the build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each fuzz
+# target, and the Windows build with its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -11,3 +12,9 @@ for preset in default asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+echo "== fuzz"
+scripts/fuzz.sh "${PLIMBER_FUZZ_SECONDS:-20}"
+echo "== mingw"
+cmake --preset mingw >/dev/null
+cmake --build --preset mingw -j "$jobs"
+ctest --preset mingw -j "$jobs"

@@ -1,0 +1,106 @@
+// The platform layer on the system it was built for: on Windows the Win32
+// sources (GetWindowsDirectoryA, GetModuleFileNameA, the ANSI code page,
+// backslash paths), elsewhere the POSIX ones.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "global/program.h"
+#include "global/settings.h"
+#include "platform/file.h"
+#include "platform/locations.h"
+#include "testing/sjis.h"
+#include "testing/temp_folder.h"
+
+namespace plimber {
+namespace {
+
+constexpr char kSep = platform::kPathSeparator;
+
+TEST(LocationsTest, TheProgramFolderHoldsTheRunningProgram) {
+  const std::string exe = platform::ExecutablePath();
+#ifdef _WIN32
+  EXPECT_TRUE(exe.ends_with("\\plimber_core_tests.exe")) << exe;
+  EXPECT_EQ(exe.substr(1, 2), ":\\") << exe;
+#else
+  EXPECT_TRUE(exe.ends_with("/plimber_core_tests")) << exe;
+#endif
+  EXPECT_TRUE(platform::FileExists(exe));
+
+  Program p(nullptr);
+  LocateProgram(p);
+  EXPECT_EQ(p.Settings.ProgramDir + kSep + exe.substr(exe.rfind(kSep) + 1),
+            exe);
+  EXPECT_TRUE(platform::IsFolder(p.Settings.ProgramDir));
+  EXPECT_TRUE(platform::IsFolder(p.Settings.WindowsDir))
+      << p.Settings.WindowsDir;
+#ifdef _WIN32
+  // The system's own folder, with no backslash at its end, and the
+  // settings' default editor inside it.
+  EXPECT_FALSE(p.Settings.WindowsDir.ends_with("\\"));
+  EXPECT_TRUE(platform::FileExists(p.Settings.WindowsDir + "\\system32"));
+  EXPECT_EQ(platform::DefaultEditorCommand(p.Settings.WindowsDir),
+            p.Settings.WindowsDir + "\\write.exe ");
+#endif
+}
+
+TEST(LocationsTest, SettingsFileRoundTripsInTheSystemCodePage) {
+  testing::TempFolder dir;
+  Program p(nullptr);
+  p.Settings.WindowsDir = dir.Path();
+  p.Settings.SettingsPath = dir / "qdv.ini";
+  const std::string japanese = dir / "日本語テスト";
+  p.Settings.DefaultDir = japanese;
+  p.Settings.DirNameLength = 5;
+  p.Settings.EditorCommand = "notepad ";
+  std::string error;
+  ASSERT_TRUE(WriteSettings(p, &error)) << error;
+
+  // Logs and settings are text of the system's code page: Shift_JIS on
+  // Windows as the tool is used there, UTF-8 elsewhere.
+  const std::string bytes = testing::ReadFileBytes(testing::FsPath(dir / "qdv.ini"));
+#ifdef _WIN32
+  const std::string in_file = testing::Sjis(japanese);
+#else
+  const std::string in_file = japanese;
+#endif
+  EXPECT_EQ(bytes, "[DefaultDir]=" + in_file +
+                       "\r\n[DirName]=5\r\n[Editor]=notepad \r\n\r\n");
+
+  p.Settings.DefaultDir.clear();
+  p.Settings.EditorCommand.clear();
+  ASSERT_TRUE(ReadSettings(p, &error)) << error;
+  EXPECT_EQ(p.Settings.DefaultDir, japanese);
+  EXPECT_EQ(p.Settings.DirNameLength, 5);
+  EXPECT_EQ(p.Settings.EditorCommand, "notepad ");
+}
+
+TEST(FilesTest, PathsWithJapaneseNamesAndDoubledSeparators) {
+  testing::TempFolder dir;
+  const std::string folder = dir / "日本語";
+  std::string error;
+  ASSERT_EQ(platform::MakeFolder(folder, &error),
+            platform::MakeFolderResult::kMade)
+      << error;
+  EXPECT_EQ(platform::MakeFolder(folder, &error),
+            platform::MakeFolderResult::kPathAccessError);
+  // A doubled separator, as a drive root's path gets, names the same file.
+  const std::string file = folder + kSep + kSep + "00001.eml";
+  ASSERT_TRUE(platform::WriteWholeFile(file, "a\r\nb\r\n", &error)) << error;
+  std::string back;
+  ASSERT_TRUE(platform::ReadWholeFile(folder + kSep + "00001.eml", &back,
+                                      &error))
+      << error;
+  EXPECT_EQ(back, "a\r\nb\r\n");
+  EXPECT_EQ(testing::FilesUnder(dir.Path()).count("日本語/00001.eml"), 1u);
+  // A folder where a file is wanted is refused in words.
+  EXPECT_FALSE(platform::ReadWholeFile(folder, &back, &error));
+  EXPECT_EQ(error, "is a folder, not a log file");
+  EXPECT_FALSE(platform::WriteWholeFile(folder, "x", &error));
+  EXPECT_TRUE(platform::IsFolder(folder));
+  EXPECT_EQ(platform::MakeFolder(dir / "missing" + kSep + "x", &error),
+            platform::MakeFolderResult::kOtherError);
+}
+
+}  // namespace
+}  // namespace plimber
