@@ -18,3 +18,4 @@ echo "== mingw"
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw -j "$jobs"
 ctest --preset mingw -j "$jobs"
+WINEPREFIX="$PWD/build/mingw/wineprefix" wineserver -k 2>/dev/null || true
