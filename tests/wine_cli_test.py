@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""The Windows plimber-cli end to end under Wine: Windows paths with
+backslashes, Japanese file names through the Windows command line, the
+message files byte for byte, and failures with the system's own words.
+
+    wine_cli_test.py WINE_RUNNER PLIMBER_CLI_EXE"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+RUNNER = CLI = None
+
+
+def windows_path(path):
+    """The path as Wine shows the Unix file system: drive Z: is /."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def sjis(text):
+    return text.encode("cp932")
+
+
+class WineCliTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="plimber-wine-test-")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def run_cli(self, *args):
+        return subprocess.run([RUNNER, CLI, *args], stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=120)
+
+    def write(self, name, data):
+        path = os.path.join(self.dir, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def test_a_japanese_log_name_converts_byte_for_byte(self):
+        body = sjis("波野です。\r\n\r\n　全角の空白はそのまま。\r\n")
+        log = self.write("週末の集まり.log", sjis(
+            "＊＊＊　掲示板　＊＊＊\r\n"
+            "No. 042 ABC01234　Zelk  週末の集まり 予定\r\n"
+            "99/11/04 12:34 017へ\r\n") + body)
+        r = self.run_cli("--yes", "-n", "3", windows_path(log))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        folder = os.path.join(self.dir, "週末の")
+        self.assertEqual(os.listdir(folder), ["00042.eml"])
+        with open(os.path.join(folder, "00042.eml"), "rb") as f:
+            self.assertEqual(f.read(), sjis(
+                "From: Zelk  <ABC01234@forum.example>\r\n"
+                "Subject: 週末の集まり予定\r\n"
+                "Date: 4 Nov 1999 12:34:00 +0900\r\n"
+                "Message-Id: <00042>\r\n"
+                "References: <00017>\r\n\r\n") + body + b"\r\n\r\n")
+        # The folder is shown as Windows writes it: backslashes.
+        self.assertIn(("週末の集まり.log: 1 message files written to "
+                       + windows_path(folder)).encode(), r.stdout)
+
+    def test_failures_name_the_file_in_windows_words(self):
+        good = self.write("good.log", b"No. 001 AAA00001  a  s\r\n"
+                          b"99/01/01 10:00\r\n")
+        os.mkdir(os.path.join(self.dir, "folder.log"))
+        missing = windows_path(os.path.join(self.dir, "missing.log"))
+        folder = windows_path(os.path.join(self.dir, "folder.log"))
+        r = self.run_cli("--yes", missing, folder, windows_path(good))
+        self.assertEqual(r.returncode, 1, r.stderr)
+        err = r.stderr.decode()
+        self.assertIn(f"plimber-cli: error: {missing}: ", err)
+        self.assertIn(f"plimber-cli: error: {folder}: is a folder, not a log "
+                      "file", err)
+        self.assertTrue(os.path.isfile(os.path.join(self.dir, "goo",
+                                                    "00001.eml")))
+
+    def test_a_device_is_refused(self):
+        r = self.run_cli("--yes", "NUL")
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertIn(b"is not a regular file (a device, pipe or socket)",
+                      r.stderr)
+
+
+if __name__ == "__main__":
+    RUNNER, CLI = sys.argv.pop(1), sys.argv.pop(1)
+    unittest.main(verbosity=2)
