@@ -8,11 +8,37 @@
 
 #include "platform/file.h"
 #include "platform/locations.h"
+#include "platform/terminal.h"
 #include "testing/scripted_host.h"
+#include "testing/sjis.h"
 #include "testing/temp_folder.h"
 
 namespace plimber {
 namespace {
+
+constexpr char kSep = platform::kPathSeparator;
+
+// The settings file is text of the system's code page: the ANSI code page
+// on Windows (Shift_JIS as the tool is used there), UTF-8 elsewhere.
+std::string InFile(const std::string& utf8) {
+#ifdef _WIN32
+  return testing::Sjis(utf8);
+#else
+  return utf8;
+#endif
+}
+
+void SetEnvironment(const char* name, const std::string& value) {
+#ifdef _WIN32
+  _putenv_s(name, value.c_str());  // an empty value removes it
+#else
+  if (value.empty()) {
+    unsetenv(name);
+  } else {
+    setenv(name, value.c_str(), 1);
+  }
+#endif
+}
 
 class SettingsTest : public ::testing::Test {
  protected:
@@ -77,7 +103,7 @@ TEST_F(SettingsTest, ReadsValuesByPosition) {
        "［DefaultDir］=/x\r\n[DirName]=3\r\n[Editor]=e\r\n", "/x", 3, "e"},
   };
   for (const auto& c : cases) {
-    dir.Write("qdv.ini", c.file);
+    dir.Write("qdv.ini", InFile(c.file));
     ASSERT_TRUE(ReadSettings(p, &error)) << c.what << ": " << error;
     EXPECT_EQ(p.Settings.DefaultDir, c.default_dir) << c.what;
     EXPECT_EQ(p.Settings.DirNameLength, c.length) << c.what;
@@ -93,9 +119,15 @@ TEST_F(SettingsTest, WrittenValuesReadBack) {
   p.Settings.EditorCommand = "/usr/bin/エディタ --new ";
   ASSERT_TRUE(WriteSettings(p, &error)) << error;
   EXPECT_EQ(FileText(),
-            "[DefaultDir]=/home/波野/ログ 置き場\r\n[DirName]=7\r\n"
-            "[Editor]=/usr/bin/エディタ --new \r\n"
-            "[Encoding]=shift_jis\r\n[Mime]=0\r\n\r\n");
+            InFile("[DefaultDir]=/home/波野/ログ 置き場
+[DirName]=7
+"
+                   "[Editor]=/usr/bin/エディタ --new 
+"
+                   "[Encoding]=shift_jis
+[Mime]=0
+
+"));
   p.Settings.DefaultDir = p.Settings.EditorCommand = "";
   p.Settings.DirNameLength = 0;
   ASSERT_TRUE(ReadSettings(p, &error)) << error;
@@ -145,8 +177,13 @@ TEST_F(SettingsTest, AFailedWriteKeepsTheValuesAndNamesTheFile) {
 
 TEST_F(SettingsTest, LocateProgramFindsThisExecutable) {
   LocateProgram(p);
-  EXPECT_TRUE(std::filesystem::exists(p.Settings.ProgramDir +
-                                      "/plimber_core_tests"))
+#ifdef _WIN32
+  const std::string exe = "plimber_core_tests.exe";
+#else
+  const std::string exe = "plimber_core_tests";
+#endif
+  EXPECT_TRUE(std::filesystem::exists(
+      testing::FsPath(p.Settings.ProgramDir + kSep + exe)))
       << p.Settings.ProgramDir;
   EXPECT_EQ(p.Settings.WindowsDir, platform::WindowsDirectory());
 }
@@ -157,11 +194,18 @@ TEST_F(SettingsTest, SettingsLiveInTheUserFolderWhenTheProgramFolderIsNotWritabl
   EXPECT_EQ(p.Settings.SettingsPath, dir / "qdv.ini");
 
   p.Settings.ProgramDir = dir / "no-such-folder";
-  setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+#ifdef _WIN32
+  const char* const variable = "APPDATA";
+#else
+  const char* const variable = "XDG_CONFIG_HOME";
+#endif
+  const std::string saved = platform::EnvironmentValue(variable);
+  SetEnvironment(variable, dir / "config");
   ChooseSettingsPath(p);
-  unsetenv("XDG_CONFIG_HOME");
-  EXPECT_EQ(p.Settings.SettingsPath, dir / "config/plimber/qdv.ini");
-  EXPECT_TRUE(platform::IsFolder(dir / "config/plimber"));
+  SetEnvironment(variable, saved);
+  EXPECT_EQ(p.Settings.SettingsPath,
+            (dir / "config") + kSep + "plimber" + kSep + "qdv.ini");
+  EXPECT_TRUE(platform::IsFolder((dir / "config") + kSep + "plimber"));
 }
 
 }  // namespace
