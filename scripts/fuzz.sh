@@ -40,8 +40,10 @@ declare -A pids logs
 for t in "${targets[@]}"; do
   mkdir -p "$build/corpus/$t"
   logs[$t]="$build/findings/$t.log"
+  # The targets write their files into a temporary folder of their own.
+  rm -rf "$build/tmp/$t" && mkdir -p "$build/tmp/$t"
   # -timeout: one input may take at most 10 s; -rss_limit_mb: memory.
-  "$build/${t}_fuzzer" -max_total_time="$seconds" -timeout=10 \
+  TMPDIR="$PWD/$build/tmp/$t" "$build/${t}_fuzzer" -max_total_time="$seconds" -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/findings/$t-" \
     "$build/corpus/$t" "fuzz/corpus/$t" "$build/seeds/$t" \
@@ -51,7 +53,9 @@ done
 
 status=0
 for t in "${targets[@]}"; do
-  if wait "${pids[$t]}"; then
+  wait "${pids[$t]}" && result=0 || result=$?
+  rm -rf "$build/tmp/$t"
+  if [ $result -eq 0 ]; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "${logs[$t]}" |
            grep -o '[0-9]*$' || echo "?")
     edges=$(grep -o 'cov: [0-9]*' "${logs[$t]}" | tail -1 || true)
