@@ -16,7 +16,7 @@ packages=(
   # fuzzing (clang's libFuzzer and sanitizer runtimes)
   clang-14 libclang-rt-14-dev
   # the Windows build and its tests under Wine, in a Japanese locale
-  g++-mingw-w64-x86-64-posix wine64 locales
+  g++-mingw-w64-x86-64-posix wine wine64 locales
 )
 
 missing=()
