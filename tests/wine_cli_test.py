@@ -77,6 +77,34 @@ class WineCliTest(unittest.TestCase):
         self.assertTrue(os.path.isfile(os.path.join(self.dir, "goo",
                                                     "00001.eml")))
 
+    def test_settings_beside_a_program_in_a_japanese_folder(self):
+        # GetModuleFileNameA gives the program's path in the ANSI code page,
+        # and the settings file is text in it too.
+        tools = os.path.join(self.dir, "道具箱")
+        os.mkdir(tools)
+        cli = os.path.join(tools, "plimber-cli.exe")
+        shutil.copy(CLI, cli)
+        with open(os.path.join(tools, "qdv.ini"), "wb") as f:
+            f.write(sjis("[DefaultDir]=C:\\ログ\\会議室\r\n[DirName]=5\r\n"
+                         "[Editor]=z\r\n\r\n"))
+        r = subprocess.run([RUNNER, cli, "--settings"], capture_output=True,
+                           timeout=120)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        lines = r.stdout.decode().splitlines()
+        self.assertEqual(lines[0], "settings file: " + windows_path(
+            os.path.join(tools, "qdv.ini")))
+        self.assertEqual(lines[1], "[DefaultDir]=C:\\ログ\\会議室")
+        self.assertEqual(lines[2], "[DirName]=5")
+        self.assertRegex(lines[3], r"(?i)^\[Editor\]=C:\\windows\\write\.exe $")
+        # Its folder-name length is the default for a run.
+        log = self.write("abcdefg.log", b"No. 001 AAA00001  a  s\r\n"
+                         b"99/01/01 10:00\r\n")
+        r = subprocess.run([RUNNER, cli, "--yes", windows_path(log)],
+                           capture_output=True, timeout=120)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertTrue(os.path.isfile(os.path.join(self.dir, "abcde",
+                                                    "00001.eml")))
+
     def test_a_device_is_refused(self):
         r = self.run_cli("--yes", "NUL")
         self.assertEqual(r.returncode, 1, r.stderr)
