@@ -119,15 +119,9 @@ TEST_F(SettingsTest, WrittenValuesReadBack) {
   p.Settings.EditorCommand = "/usr/bin/エディタ --new ";
   ASSERT_TRUE(WriteSettings(p, &error)) << error;
   EXPECT_EQ(FileText(),
-            InFile("[DefaultDir]=/home/波野/ログ 置き場
-[DirName]=7
-"
-                   "[Editor]=/usr/bin/エディタ --new 
-"
-                   "[Encoding]=shift_jis
-[Mime]=0
-
-"));
+            InFile("[DefaultDir]=/home/波野/ログ 置き場\r\n[DirName]=7\r\n"
+                   "[Editor]=/usr/bin/エディタ --new \r\n"
+                   "[Encoding]=shift_jis\r\n[Mime]=0\r\n\r\n"));
   p.Settings.DefaultDir = p.Settings.EditorCommand = "";
   p.Settings.DirNameLength = 0;
   ASSERT_TRUE(ReadSettings(p, &error)) << error;
