@@ -6,6 +6,7 @@
 
 #include "global/settings.h"
 #include "testing/program_fixture.h"
+#include "testing/sjis.h"
 #include "testing/temp_folder.h"
 
 namespace plimber {
@@ -70,8 +71,9 @@ TEST(SettingsLinesTest, WritesFiveLinesThatReadBack) {
   std::string error;
   ASSERT_TRUE(WriteSettings(f.P, &error)) << error;
   EXPECT_EQ(testing::ReadFileBytes(s.SettingsPath),
-            "[DefaultDir]=/logs/日記\r\n[DirName]=4\r\n[Editor]=xdg-open \r\n"
-            "[Encoding]=utf-8\r\n[Mime]=1\r\n\r\n");
+            testing::InSettingsFile(
+                "[DefaultDir]=/logs/日記\r\n[DirName]=4\r\n"
+                "[Editor]=xdg-open \r\n[Encoding]=utf-8\r\n[Mime]=1\r\n\r\n"));
   s = Settings{};
   s.SettingsPath = dir / "qdv.ini";
   ASSERT_TRUE(ReadSettings(f.P, &error)) << error;

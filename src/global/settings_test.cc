@@ -18,16 +18,6 @@ namespace {
 
 constexpr char kSep = platform::kPathSeparator;
 
-// The settings file is text of the system's code page: the ANSI code page
-// on Windows (Shift_JIS as the tool is used there), UTF-8 elsewhere.
-std::string InFile(const std::string& utf8) {
-#ifdef _WIN32
-  return testing::Sjis(utf8);
-#else
-  return utf8;
-#endif
-}
-
 void SetEnvironment(const char* name, const std::string& value) {
 #ifdef _WIN32
   _putenv_s(name, value.c_str());  // an empty value removes it
@@ -103,7 +93,7 @@ TEST_F(SettingsTest, ReadsValuesByPosition) {
        "［DefaultDir］=/x\r\n[DirName]=3\r\n[Editor]=e\r\n", "/x", 3, "e"},
   };
   for (const auto& c : cases) {
-    dir.Write("qdv.ini", InFile(c.file));
+    dir.Write("qdv.ini", testing::InSettingsFile(c.file));
     ASSERT_TRUE(ReadSettings(p, &error)) << c.what << ": " << error;
     EXPECT_EQ(p.Settings.DefaultDir, c.default_dir) << c.what;
     EXPECT_EQ(p.Settings.DirNameLength, c.length) << c.what;
@@ -119,9 +109,10 @@ TEST_F(SettingsTest, WrittenValuesReadBack) {
   p.Settings.EditorCommand = "/usr/bin/エディタ --new ";
   ASSERT_TRUE(WriteSettings(p, &error)) << error;
   EXPECT_EQ(FileText(),
-            InFile("[DefaultDir]=/home/波野/ログ 置き場\r\n[DirName]=7\r\n"
-                   "[Editor]=/usr/bin/エディタ --new \r\n"
-                   "[Encoding]=shift_jis\r\n[Mime]=0\r\n\r\n"));
+            testing::InSettingsFile(
+                "[DefaultDir]=/home/波野/ログ 置き場\r\n[DirName]=7\r\n"
+                "[Editor]=/usr/bin/エディタ --new \r\n"
+                "[Encoding]=shift_jis\r\n[Mime]=0\r\n\r\n"));
   p.Settings.DefaultDir = p.Settings.EditorCommand = "";
   p.Settings.DirNameLength = 0;
   ASSERT_TRUE(ReadSettings(p, &error)) << error;

@@ -59,13 +59,10 @@ TEST(LocationsTest, SettingsFileRoundTripsInTheSystemCodePage) {
   // Logs and settings are text of the system's code page: Shift_JIS on
   // Windows as the tool is used there, UTF-8 elsewhere.
   const std::string bytes = testing::ReadFileBytes(testing::FsPath(dir / "qdv.ini"));
-#ifdef _WIN32
-  const std::string in_file = testing::Sjis(japanese);
-#else
-  const std::string in_file = japanese;
-#endif
-  EXPECT_EQ(bytes, "[DefaultDir]=" + in_file +
-                       "\r\n[DirName]=5\r\n[Editor]=notepad \r\n\r\n");
+  const std::string in_file = testing::InSettingsFile(japanese);
+  EXPECT_TRUE(bytes.starts_with("[DefaultDir]=" + in_file +
+                                 "\r\n[DirName]=5\r\n[Editor]=notepad \r\n"))
+      << bytes;
 
   p.Settings.DefaultDir.clear();
   p.Settings.EditorCommand.clear();

@@ -87,6 +87,7 @@ constexpr std::pair<std::string_view, std::string_view> kTable[] = {
     {"名", "\x96\xBC"},
     {"前", "\x91\x4F"},
     {"後", "\x8C\xE3"},
+    {"記", "\x8B\x4C"},
     {"ロ", "\x83\x8D"},
     {"グ", "\x83\x4F"},
     {"置", "\x92\x75"},
@@ -126,6 +127,14 @@ std::string Sjis(std::string_view utf8) {
     }
   }
   return out;
+}
+
+std::string InSettingsFile(std::string_view utf8) {
+#ifdef _WIN32
+  return Sjis(utf8);
+#else
+  return std::string(utf8);
+#endif
 }
 
 }  // namespace plimber::testing

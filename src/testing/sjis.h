@@ -12,6 +12,11 @@ namespace plimber::testing {
 // ASCII passes through; each listed character becomes its CP932 bytes.
 std::string Sjis(std::string_view utf8);
 
+// A text as the settings file holds it: in the system's ANSI code page on
+// Windows (Shift_JIS where the tool is used, and under the tests' Wine),
+// UTF-8 elsewhere.
+std::string InSettingsFile(std::string_view utf8);
+
 }  // namespace plimber::testing
 
 #endif  // PLIMBER_TESTING_SJIS_H_
