@@ -1,6 +1,6 @@
 // One log line through the header test and, as the conversion would call
 // them, both field parsers: the line as a header line (when it passes) and
-// as a date line.
+// as a date line. The first byte picks the log's code page.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -34,13 +34,18 @@ int64_t CharacterCount(const plimber::CodePage& cp, std::string_view s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace plimber;
-  const std::string_view line(reinterpret_cast<const char*>(data), size);
+  if (size == 0) return 0;
+  static const CodePage* const kCodePages[] = {&ShiftJis(), &EucJp(), &Utf8()};
+  const CodePage* const code_page = kCodePages[data[0] % 3];
+  const std::string_view line(reinterpret_cast<const char*>(data) + 1,
+                              size - 1);
   // A line never holds a line end: SplitLines cuts there.
   if (line.find_first_of("\r\n") != std::string_view::npos) return 0;
 
   static fuzz::FuzzHost host;
   static Program p(&host);
-  const CodePage& cp = *p.Options.LogCodePage;
+  p.Options.LogCodePage = code_page;
+  const CodePage& cp = *code_page;
   p.Log.Text.assign(line);
   p.Log.Lines.assign({{0, 0}, {0, line.size()}});
   p.Log.HeaderFlags.assign({0, 0});

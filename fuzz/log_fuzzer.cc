@@ -1,7 +1,8 @@
 // A whole log through a conversion run, as plimber-cli --yes would convert
 // it: loading, the header test, confirmation and the message files, written
 // into a temporary folder. Checks that every message file written is whole
-// and that the run reports what it did.
+// and that the run reports what it did. The first byte chooses code-page
+// detection and the MIME layout.
 #include <unistd.h>
 
 #include <cstddef>
@@ -45,6 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::create_directories(f);
     return f;
   }();
+  if (size == 0) return 0;
+  const bool detect = (data[0] & 1) != 0, mime = (data[0] & 2) != 0;
+  ++data;
+  --size;
   const fs::path log = folder / "forum.log";
   const fs::path out = folder / "for";
   fs::remove_all(out);
@@ -59,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.Name = "forum.log";
   Program p(&host);
   p.Run.FullAuto = 1;
+  p.Options.DetectCodePage = detect;
+  p.Options.Mime = mime;
   RunConversion(p);
 
   Check(host.Failures.empty());
@@ -73,7 +80,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(message.rfind("From: ", 0) == 0);
       Check(message.size() >= 4 &&
             message.compare(message.size() - 4, 4, "\r\n\r\n") == 0);
-      Check(message.find("\r\n\r\n") != std::string::npos);
+      const size_t head_end = message.find("\r\n\r\n");
+      Check(head_end != std::string::npos);
+      if (mime) {
+        // MIME header fields are ASCII in lines a mail reader takes whole.
+        size_t line_start = 0;
+        for (size_t i = 0; i < head_end; ++i) {
+          const unsigned char c = static_cast<unsigned char>(message[i]);
+          if (c == '\r') {
+            Check(message[i + 1] == '\n');
+            Check(i - line_start <= 998);
+            line_start = i + 2;
+            ++i;
+            continue;
+          }
+          Check(c >= 0x20 && c < 0x7F);
+        }
+      }
     }
   }
   // A later message of the same number replaces the earlier file.

@@ -24,16 +24,20 @@ mkdir -p "$build/findings" "$build/seeds"
 # Seeds made from the samples: each sample log whole, and each of its lines.
 rm -rf "$build/seeds"/*
 mkdir -p "$build/seeds/log" "$build/seeds/header_line" "$build/seeds/settings"
-cp samples/*.log "$build/seeds/log/"
-python3 - "$build/seeds/header_line" samples/*.log <<'PY'
+# The targets' first byte chooses options (code page, detection, MIME).
+python3 - "$build/seeds" samples/*.log <<'PY'
 import os, re, sys
 out = sys.argv[1]
 for path in sys.argv[2:]:
-    lines = re.split(rb"\r\n|\r|\n", open(path, "rb").read())
-    for i, line in enumerate(lines):
+    data = open(path, "rb").read()
+    base = os.path.basename(path)
+    for option in range(4):
+        open(os.path.join(out, "log", f"{base}.{option}"), "wb").write(
+            bytes([option]) + data)
+    for i, line in enumerate(re.split(rb"\r\n|\r|\n", data)):
         if line:
-            name = f"{os.path.basename(path)}.{i}"
-            open(os.path.join(out, name), "wb").write(line)
+            open(os.path.join(out, "header_line", f"{base}.{i}"), "wb").write(
+                b"\0" + line)
 PY
 
 declare -A pids logs
