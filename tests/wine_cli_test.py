@@ -43,13 +43,16 @@ class WineCliTest(unittest.TestCase):
 
     def test_a_japanese_log_name_converts_byte_for_byte(self):
         body = sjis("波野です。\r\n\r\n　全角の空白はそのまま。\r\n")
-        log = self.write("週末の集まり.log", sjis(
+        # A folder name with a blank: one argument through the Windows
+        # command line.
+        os.mkdir(os.path.join(self.dir, "ログ 置き場"))
+        log = self.write(os.path.join("ログ 置き場", "週末の集まり.log"), sjis(
             "＊＊＊　掲示板　＊＊＊\r\n"
             "No. 042 ABC01234　Zelk  週末の集まり 予定\r\n"
             "99/11/04 12:34 017へ\r\n") + body)
         r = self.run_cli("--yes", "-n", "3", windows_path(log))
         self.assertEqual(r.returncode, 0, r.stderr)
-        folder = os.path.join(self.dir, "週末の")
+        folder = os.path.join(self.dir, "ログ 置き場", "週末の")
         self.assertEqual(os.listdir(folder), ["00042.eml"])
         with open(os.path.join(folder, "00042.eml"), "rb") as f:
             self.assertEqual(f.read(), sjis(
