@@ -10,12 +10,10 @@ speed. It fails only when a message file is wrong or a run fails."""
 
 import argparse
 import os
-import resource
 import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 DOMAIN = "forum.example"
@@ -32,8 +30,8 @@ def date_line(number):
                                               max(number - 1, 0))
 
 
-def expected(number, subject, body_lines, date=None):
-    date = date or b"%d Mar 1999 12:%02d" % (number % 28 + 1, number % 60)
+def expected(number, subject, body_lines):
+    date = b"%d Mar 1999 12:%02d" % (number % 28 + 1, number % 60)
     reply = b"%05d" % max(number - 1, 0)
     head = (b"From: handle  <AAA%05d@%s>\r\nSubject: %s\r\nDate: %s:00 +0900\r\n"
             b"Message-Id: <%05d>\r\nReferences: <%s>\r\n\r\n"
@@ -84,8 +82,8 @@ def measure(cli, name, log, files, work):
         f.write(log)
     lines = log.count(b"\n")
     del log
-    # The child's peak memory: run it through a shell of its own so that
-    # RUSAGE_CHILDREN holds this one run only.
+    # The tool's peak memory: it runs under a Python process of its own, so
+    # that RUSAGE_CHILDREN there holds this one run only.
     probe = (f"import resource,subprocess,sys,time;t=time.time();"
              f"r=subprocess.run(sys.argv[1:],stdout=subprocess.DEVNULL);"
              f"print(r.returncode,time.time()-t,"
