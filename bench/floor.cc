@@ -41,8 +41,8 @@ bool ReadFile(const char* path, std::vector<char>* data) {
 }
 
 bool WriteFile(const std::string& path, const char* data, size_t size) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                      0666);
+  const int fd =
+      open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   const bool ok = write(fd, data, size) == static_cast<ssize_t>(size);
   return close(fd) == 0 && ok;

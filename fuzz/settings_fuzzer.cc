@@ -17,13 +17,13 @@
 namespace {
 
 // Stops the run, naming the property that failed.
-#define Check(ok)                                                     \
-  do {                                                                \
-    if (!(ok)) {                                                      \
-      std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, \
-                   __LINE__, #ok);                                    \
-      std::abort();                                                   \
-    }                                                                 \
+#define Check(ok)                                                              \
+  do {                                                                         \
+    if (!(ok)) {                                                               \
+      std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, __LINE__, \
+                   #ok);                                                       \
+      std::abort();                                                            \
+    }                                                                          \
   } while (0)
 
 }  // namespace

@@ -8,7 +8,11 @@ scripts/setup.sh
 jobs=$(nproc)
 for preset in default asan; do
   echo "== $preset"
-  cmake --preset "$preset" >/dev/null
+  # The optimised build also compiles the benchmark, so that it keeps
+  # building; it is run by bench/run.sh, never here.
+  extra=()
+  [ "$preset" = default ] && extra=(-DPLIMBER_BUILD_BENCH=ON)
+  cmake --preset "$preset" "${extra[@]}" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done

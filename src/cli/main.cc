@@ -34,11 +34,13 @@ void Usage(std::FILE* stream) {
       "\n"
       "options:\n"
       "  -n, --dir-name-length N  characters of the log's name that name its\n"
-      "                           folder (default: from the settings file, else 3)\n"
+      "                           folder (default: from the settings file, "
+      "else 3)\n"
       "      --full-auto          ask only before the first log\n"
       "  -y, --yes                answer every question OK or Yes unasked\n"
       "  -q, --quiet              print errors only\n"
-      "      --settings           show the settings file and its values and exit\n"
+      "      --settings           show the settings file and its values and "
+      "exit\n"
       "      --bell               sound the terminal bell after each log\n"
       "      --encoding NAME      the logs' code page: shift_jis (default),\n"
       "                           euc-jp, utf-8, or auto to tell from each\n"
@@ -213,13 +215,14 @@ int Main(int argc, char** argv) {
     if (report.Outcome == LogOutcome::kSkipped) ++skipped;
     if (report.Outcome == LogOutcome::kFailed) ++failed;
   }
-  const bool cancelled = run.ScanState == kScanAborted ||
-                         run.FileIndex <= run.LastFileIndex;
+  const bool cancelled =
+      run.ScanState == kScanAborted || run.FileIndex <= run.LastFileIndex;
   if (!options.Quiet) {
-    std::printf("plimber-cli: %zu converted, %zu skipped, %zu failed; "
-                "%zu message files written%s\n",
-                converted, skipped, failed, messages,
-                cancelled ? "; run cancelled" : "");
+    std::printf(
+        "plimber-cli: %zu converted, %zu skipped, %zu failed; "
+        "%zu message files written%s\n",
+        converted, skipped, failed, messages,
+        cancelled ? "; run cancelled" : "");
   }
   if (!mbox.empty()) {
     std::string error;

@@ -75,8 +75,8 @@ int16_t TerminalHost::AskUser(std::string_view text, int16_t buttons,
   if (options_.AnswerYes || set == kButtonsOk) {
     if (set == kButtonsOk) {
       ClearProgress();
-      Print(stderr, "plimber-cli:" + std::string(title) + "\n" +
-                        TerminalLines(text));
+      Print(stderr,
+            "plimber-cli:" + std::string(title) + "\n" + TerminalLines(text));
     }
     return yes_no ? kAnswerYes : kAnswerOk;
   }
@@ -145,8 +145,8 @@ void TerminalHost::PrintFinishedLogs(bool final) {
     std::string line = r.LogPath + ": ";
     switch (r.Outcome) {
       case LogOutcome::kConverted:
-        line += std::to_string(r.MessagesWritten) + " message files written to " +
-                r.OutputFolder;
+        line += std::to_string(r.MessagesWritten) +
+                " message files written to " + r.OutputFolder;
         break;
       case LogOutcome::kSkipped:
         line += r.OutputFolder.empty()

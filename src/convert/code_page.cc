@@ -7,12 +7,12 @@ namespace {
 
 size_t ShiftJisCharSize(std::string_view text, size_t pos) {
   const auto lead = static_cast<unsigned char>(text[pos]);
-  const bool is_lead = (lead >= 0x81 && lead <= 0x9F) ||
-                       (lead >= 0xE0 && lead <= 0xFC);
+  const bool is_lead =
+      (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
   if (!is_lead || pos + 1 >= text.size()) return 1;
   const auto trail = static_cast<unsigned char>(text[pos + 1]);
-  const bool is_trail = (trail >= 0x40 && trail <= 0x7E) ||
-                        (trail >= 0x80 && trail <= 0xFC);
+  const bool is_trail =
+      (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC);
   return is_trail ? 2 : 1;
 }
 

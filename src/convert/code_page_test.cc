@@ -31,11 +31,17 @@ TEST(ShiftJisTest, SegmentsCharacters) {
   const SegmentCase cases[] = {
       {"ASCII", "No. 1", {1, 1, 1, 1, 1}},
       {"hiragana he", "\x82\xD6", {2}},
-      {"trail byte in the ASCII range", "\x83\x5C" "a", {2, 1}},
+      {"trail byte in the ASCII range",
+       "\x83\x5C"
+       "a",
+       {2, 1}},
       {"lead bytes from E0", "\xE0\x40\xFC\xFC", {2, 2}},
       {"half-width katakana are single bytes", "\xB1\xDF", {1, 1}},
       {"lone lead byte at the end", "a\x82", {1, 1}},
-      {"lead byte before a byte that cannot trail", "\x82" "1", {1, 1}},
+      {"lead byte before a byte that cannot trail",
+       "\x82"
+       "1",
+       {1, 1}},
       {"lead byte before 0x7F", "\x82\x7F", {1, 1}},
       {"lead byte before 0xFD", "\x82\xFD", {1, 1}},
       {"0x80 and 0xA0 are not lead bytes", "\x80\x40\xA0\x40", {1, 1, 1, 1}},
@@ -60,11 +66,20 @@ TEST(EucJpTest, SegmentsCharacters) {
   // Bytes from Python's euc_jp codec.
   const SegmentCase cases[] = {
       {"ideographic space and he", "\xA1\xA1\xA4\xD8", {2, 2}},
-      {"half-width katakana after 0x8E", "\x8E\xB1" "a", {2, 1}},
+      {"half-width katakana after 0x8E",
+       "\x8E\xB1"
+       "a",
+       {2, 1}},
       {"JIS X 0212 after 0x8F", "\x8F\xB0\xA1", {3}},
       {"lone lead byte at the end", "a\xA4", {1, 1}},
-      {"lead byte before ASCII", "\xA4" "1", {1, 1}},
-      {"0x8F with one byte only", "\x8F\xB0" "a", {1, 1, 1}},
+      {"lead byte before ASCII",
+       "\xA4"
+       "1",
+       {1, 1}},
+      {"0x8F with one byte only",
+       "\x8F\xB0"
+       "a",
+       {1, 1, 1}},
       {"bytes below 0xA1 stand alone", "\x80\xA0\xFF", {1, 1, 1}},
   };
   for (const auto& c : cases)
@@ -93,10 +108,13 @@ struct DetectCase {
 TEST(DetectCodePageTest, TellsTheCodePageFromTheBytes) {
   // Texts encoded with Python's cp932, euc_jp and utf-8 codecs.
   const std::string reply_sjis =
-      "No. 102 GRN00345  \x83g\x83}\x83g \x8D" "D\x82\xAB  Re: \x8Ft\x82"
+      "No. 102 GRN00345  \x83g\x83}\x83g \x8D"
+      "D\x82\xAB  Re: \x8Ft\x82"
       "\xCC\x8E\xED\x82\xDC\x82\xAB\r\n99/03/01 22:40 101\x82\xD6\r\n"
-      "\x82\xDD\x82\xC7\x82\xE8\x82\xB3\x82\xF1\x81" "A\x82\xB1\x82\xF1"
-      "\x82\xCE\x82\xF1\x82\xCD\x81" "B\r\n";
+      "\x82\xDD\x82\xC7\x82\xE8\x82\xB3\x82\xF1\x81"
+      "A\x82\xB1\x82\xF1"
+      "\x82\xCE\x82\xF1\x82\xCD\x81"
+      "B\r\n";
   const std::string reply_euc =
       "No. 102 GRN00345  \xA5\xC8\xA5\xDE\xA5\xC8 \xB9\xA5\xA4\xAD  Re: "
       "\xBD\xD5\xA4\xCE\xBC\xEF\xA4\xDE\xA4\xAD\r\n99/03/01 22:40 101"
@@ -121,8 +139,8 @@ TEST(DetectCodePageTest, TellsTheCodePageFromTheBytes) {
       {"Shift_JIS kanji from lead E0 with half-width katakana",
        "No. 001 ABC01234 \xE0@\xB1\r\n", &ShiftJis()},
       {"Shift_JIS with a lone lead byte", reply_sjis + "\x82", &ShiftJis()},
-      {"Shift_JIS with bytes that fit no code page",
-       reply_sjis + "\x80\xFF", &ShiftJis()},
+      {"Shift_JIS with bytes that fit no code page", reply_sjis + "\x80\xFF",
+       &ShiftJis()},
       // EUC-JP.
       {"EUC-JP half-width katakana and kana",
        "\x8E\xB6\x8E\xC0\x8E\xB6\x8E\xC5\xA4\xCE\xA5\xC6\xA5\xAD\xA5\xB9"
@@ -135,12 +153,12 @@ TEST(DetectCodePageTest, TellsTheCodePageFromTheBytes) {
       {"EUC-JP that is plausible Shift_JIS", "\xBB\xB3\xC5\xC4\r\n",
        &ShiftJis()},
       // UTF-8.
-      {"UTF-8 with a broken byte is not UTF-8",
-       "No. 001 ABC01234  へ\xFF\r\n", &ShiftJis()},
+      {"UTF-8 with a broken byte is not UTF-8", "No. 001 ABC01234  へ\xFF\r\n",
+       &ShiftJis()},
       {"UTF-8 of two-byte characters that read as Shift_JIS katakana",
        "caf\xC3\xA9\r\n", &ShiftJis()},
-      {"UTF-8 of two-byte characters that cannot be Shift_JIS",
-       "\xC3\x80\r\n", &Utf8()},
+      {"UTF-8 of two-byte characters that cannot be Shift_JIS", "\xC3\x80\r\n",
+       &Utf8()},
   };
   for (const auto& c : cases)
     EXPECT_EQ(DetectCodePage(c.bytes).Name, c.expected->Name) << c.what;
@@ -157,13 +175,17 @@ TEST(DetectCodePageTest, TheBundledSamplesAreShiftJis) {
 
 TEST(ColumnsTest, TakesExistingColumnsOnly) {
   Columns columns;
-  const std::string line = "ab\x82\xD6" "cd";  // a b へ c d
+  const std::string line =
+      "ab\x82\xD6"
+      "cd";  // a b へ c d
   columns.Assign(ShiftJis(), line);
   EXPECT_EQ(columns.Count(), 5);
   EXPECT_EQ(columns.At(3), "\x82\xD6");
   EXPECT_EQ(columns.At(0), "");
   EXPECT_EQ(columns.At(6), "");
-  EXPECT_EQ(columns.Take(2, 3), "b\x82\xD6" "c");
+  EXPECT_EQ(columns.Take(2, 3),
+            "b\x82\xD6"
+            "c");
   EXPECT_EQ(columns.Take(-1, 4), "ab");
   EXPECT_EQ(columns.Take(4, 10), "cd");
   EXPECT_EQ(columns.Take(7, 2), "");

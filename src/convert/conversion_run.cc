@@ -35,7 +35,8 @@ bool TakeDirNameLength(Program& p) {
     p.Settings.DirNameLength = static_cast<int16_t>(value);
     return true;
   }
-  std::string message = "「" + text + "」は作成ディレクトリ名の文字数に使えません。";
+  std::string message =
+      "「" + text + "」は作成ディレクトリ名の文字数に使えません。";
   message.append(kCrLf);
   message.append("0 から 32767 までの数を指定してください。");
   message.append(kCrLf);
@@ -62,8 +63,7 @@ void RunConversion(Program& p) {
   run.LastFileIndex = static_cast<int>(run.SelectedNames.size()) - 1;
   if (!TakeDirNameLength(p)) return;
 
-  for (run.FileIndex = 0; run.FileIndex <= run.LastFileIndex;
-       ++run.FileIndex) {
+  for (run.FileIndex = 0; run.FileIndex <= run.LastFileIndex; ++run.FileIndex) {
     if (!host.IsFileSelected(run.FileIndex)) continue;
     CurrentName(p) = host.FileNameAt(run.FileIndex);
     if (run.FirstPromptDone == 0) {
@@ -76,8 +76,8 @@ void RunConversion(Program& p) {
     run.LogPath = host.ShownFolder();
     run.LogPath.push_back(platform::kPathSeparator);
     run.LogPath.append(CurrentName(p));
-    run.Reports.push_back({CurrentName(p), run.LogPath, "",
-                           LogOutcome::kConverted, 0, "", ""});
+    run.Reports.push_back(
+        {CurrentName(p), run.LogPath, "", LogOutcome::kConverted, 0, "", ""});
     ShowWorking(p);
     LoadLog(p);
     if (run.ScanState == kScanAborted) {
@@ -134,9 +134,9 @@ void MakeOutputFolder(Program& p) {
   if (name == "." || name == "..") {
     // These would name the shown folder or its parent, not a folder of the
     // log's own.
-    const FolderFailure failure{platform::MakeFolderResult::kOtherError,
-                                "\"" + std::string(name) +
-                                    "\" cannot be the name of a new folder"};
+    const FolderFailure failure{
+        platform::MakeFolderResult::kOtherError,
+        "\"" + std::string(name) + "\" cannot be the name of a new folder"};
     ReportFileError(p, failure);
     FailLog(p, run.OutputFolder,
             "cannot make the output folder: " + failure.Reason);

@@ -47,7 +47,8 @@ const Events kEnd = {"status1 end", "bold", "beep", "beep"};
 
 Events Concat(std::initializer_list<Events> parts) {
   Events all;
-  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  for (const auto& part : parts)
+    all.insert(all.end(), part.begin(), part.end());
   return all;
 }
 
@@ -176,10 +177,9 @@ TEST_F(RunTest, AnEmptyFileIsNotALog) {
   AddFile("empty.log", "");
   Answer({kAnswerOk, kAnswerOk});
   Run();
-  EXPECT_EQ(f.Host.Events,
-            Concat({{"ask  start?", "status1 working!", "status2 empty.log",
-                     "ask  log?", "beep"},
-                    kEnd}));
+  EXPECT_EQ(f.Host.Events, Concat({{"ask  start?", "status1 working!",
+                                    "status2 empty.log", "ask  log?", "beep"},
+                                   kEnd}));
 }
 
 TEST_F(RunTest, HeadersAllRejectedLeaveAnEmptyFolder) {
@@ -192,8 +192,7 @@ TEST_F(RunTest, HeadersAllRejectedLeaveAnEmptyFolder) {
 
 TEST_F(RunTest, SharedFolderYesWritesIntoIt) {
   AddFile("abc1.log", kLog);
-  AddFile("abc2.log",
-          "No. 002 BBB00002  b  t\r\n99/01/02 10:00\r\nsecond\r\n");
+  AddFile("abc2.log", "No. 002 BBB00002  b  t\r\n99/01/02 10:00\r\nsecond\r\n");
   Answer({kAnswerOk, kAnswerOk, kAnswerYes});
   Run();
   EXPECT_EQ(f.Host.Events,
@@ -212,8 +211,7 @@ TEST_F(RunTest, SharedFolderYesWritesIntoIt) {
 
 TEST_F(RunTest, SharedFolderNoSkipsTheLog) {
   AddFile("abc1.log", kLog);
-  AddFile("abc2.log",
-          "No. 002 BBB00002  b  t\r\n99/01/02 10:00\r\nsecond\r\n");
+  AddFile("abc2.log", "No. 002 BBB00002  b  t\r\n99/01/02 10:00\r\nsecond\r\n");
   Answer({kAnswerOk, kAnswerOk, kAnswerNo});
   Run();
   EXPECT_TRUE(Exists("abc/00001.eml"));
@@ -225,8 +223,7 @@ TEST_F(RunTest, SharedFolderNoSkipsTheLog) {
 TEST_F(RunTest, SharedFolderInFullAutoModeAsksNothing) {
   f.P.Run.FullAuto = 1;
   AddFile("abc1.log", kLog);
-  AddFile("abc2.log",
-          "No. 002 BBB00002  b  t\r\n99/01/02 10:00\r\nsecond\r\n");
+  AddFile("abc2.log", "No. 002 BBB00002  b  t\r\n99/01/02 10:00\r\nsecond\r\n");
   Answer({kAnswerOk});
   Run();
   EXPECT_TRUE(Exists("abc/00001.eml"));
@@ -254,9 +251,12 @@ TEST_F(RunTest, TheLogItselfInTheWayFailsTheLog) {
   EXPECT_EQ(f.Host.Events,
             Concat({{"ask  start?", "status1 working!", "status2 a.log",
                      "ask  DiskError!!", "beep"},
-                    Log("betalonger.log"), kEnd, {"failures 1"}}));
+                    Log("betalonger.log"),
+                    kEnd,
+                    {"failures 1"}}));
   ASSERT_EQ(f.Host.Failures.size(), 1u);
-  EXPECT_EQ(f.Host.Failures[0].find(dir / "a.log: cannot make the output folder"), 0u)
+  EXPECT_EQ(
+      f.Host.Failures[0].find(dir / "a.log: cannot make the output folder"), 0u)
       << f.Host.Failures[0];
   EXPECT_EQ(testing::ReadFileBytes(dir / "a.log"), kLog);  // untouched
   EXPECT_TRUE(Exists("betalonge/00001.eml"));
@@ -291,7 +291,8 @@ TEST_F(RunTest, AnUnreadableLogFailsAndTheRunGoesOn) {
   EXPECT_EQ(f.Host.Events.back(), "failures 2");
   ASSERT_EQ(f.Host.Failures.size(), 2u);
   EXPECT_EQ(f.Host.Failures[0].find(dir / "missing.log: "), 0u);
-  EXPECT_EQ(f.Host.Failures[1], dir / "folder.log: is a folder, not a log file");
+  EXPECT_EQ(f.Host.Failures[1],
+            dir / "folder.log: is a folder, not a log file");
   EXPECT_TRUE(Exists("alp/00001.eml"));
   EXPECT_FALSE(Exists("mis"));
 }
@@ -301,8 +302,8 @@ TEST_F(RunTest, TheBoxDecidesTheFolderNameLength) {
     const char* text;
     int16_t length;  // -1: the run does not start
   } cases[] = {
-      {"5", 5}, {" 4 ", 4}, {"2.5", 2}, {"3.5", 4},  {"32767", 32767},
-      {"abc", -1}, {"", -1}, {"-1", -1}, {"32768", -1}, {"1e3", -1},
+      {"5", 5},    {" 4 ", 4}, {"2.5", 2}, {"3.5", 4},    {"32767", 32767},
+      {"abc", -1}, {"", -1},   {"-1", -1}, {"32768", -1}, {"1e3", -1},
   };
   for (const auto& c : cases) {
     f.Host.Events.clear();
@@ -317,8 +318,9 @@ TEST_F(RunTest, TheBoxDecidesTheFolderNameLength) {
     } else {
       EXPECT_EQ(f.P.Settings.DirNameLength, 3) << c.text;
       ASSERT_EQ(f.Host.Questions.size(), 1u) << c.text;
-      EXPECT_NE(f.Host.Questions[0].Text.find(std::string("「") + c.text + "」"),
-                std::string::npos);
+      EXPECT_NE(
+          f.Host.Questions[0].Text.find(std::string("「") + c.text + "」"),
+          std::string::npos);
       EXPECT_EQ(f.Host.Questions[0].Buttons, kButtonsOk + kIconExclamation);
     }
   }

@@ -54,13 +54,17 @@ TEST(FaultTest, ALogThatChangesBetweenListingAndReadingFailsAlone) {
     std::function<void(const std::string&)> change;
     const char* reason;  // empty: the system's own words
   } cases[] = {
-      {"removed", [](const std::string& path) {
+      {"removed",
+       [](const std::string& path) {
          std::filesystem::remove(testing::FsPath(path));
-       }, ""},
-      {"replaced by a folder", [](const std::string& path) {
+       },
+       ""},
+      {"replaced by a folder",
+       [](const std::string& path) {
          std::filesystem::remove(testing::FsPath(path));
          std::filesystem::create_directory(testing::FsPath(path));
-       }, "is a folder, not a log file"},
+       },
+       "is a folder, not a log file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

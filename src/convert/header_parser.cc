@@ -150,10 +150,13 @@ std::string FormatMessageDate(std::string_view yymmdd) {
       !IsTwoDigits(yymmdd.substr(0, 2)) || !IsTwoDigits(yymmdd.substr(3, 2)) ||
       !IsTwoDigits(yymmdd.substr(6, 2)))
     return std::string(yymmdd);
-  auto two = [&](size_t at) { return (yymmdd[at] - '0') * 10 + yymmdd[at + 1] - '0'; };
+  auto two = [&](size_t at) {
+    return (yymmdd[at] - '0') * 10 + yymmdd[at + 1] - '0';
+  };
   const int yy = two(0), month = two(3), day = two(6);
   const int year = yy < 30 ? 2000 + yy : 1900 + yy;
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30,
+                                  31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12 || day < 1) return std::string(yymmdd);
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   const int days = kDays[month - 1] + (month == 2 && leap ? 1 : 0);

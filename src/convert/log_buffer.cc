@@ -13,8 +13,7 @@ namespace {
 // The offset of the first `c` in text[from, size), or size.
 size_t Find(const char* text, size_t from, size_t size, char c) {
   const void* hit = std::memchr(text + from, c, size - from);
-  return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text)
-             : size;
+  return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text) : size;
 }
 
 }  // namespace

@@ -15,8 +15,7 @@ using testing::Sjis;
 
 std::vector<std::string> LinesOf(const LogBuffer& log) {
   std::vector<std::string> lines;
-  for (size_t i = 1; i <= log.LineCount(); ++i)
-    lines.emplace_back(log.Line(i));
+  for (size_t i = 1; i <= log.LineCount(); ++i) lines.emplace_back(log.Line(i));
   return lines;
 }
 
@@ -35,9 +34,12 @@ TEST(SplitLinesTest, EveryLineEndAndTheLastLineWithoutOne) {
       {"LF then CR is two ends", "a\n\rb", {"a", "", "b"}},
       {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
       {"LF lines, then CR lines, then CR LF",
-       "a\nb\nc\rd\re\r\nf\ng", {"a", "b", "c", "d", "e", "f", "g"}},
+       "a\nb\nc\rd\re\r\nf\ng",
+       {"a", "b", "c", "d", "e", "f", "g"}},
       {"a line reading eof is text", "a\r\neof\r\nb\r\n", {"a", "eof", "b"}},
-      {"NUL bytes are text", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
+      {"NUL bytes are text",
+       std::string("a\0b\r\n", 5),
+       {std::string("a\0b", 3)}},
   };
   for (const auto& c : cases) {
     testing::ProgramFixture f;
@@ -53,20 +55,16 @@ TEST(IsHeaderLineTest, FlagsHeaderLinesOnly) {
     const char* line;  // UTF-8, turned into Shift_JIS
     bool header;
   } cases[] = {
-      {"No. 042 ABC", true},
-      {"No. 042 A", true},           // nine characters
-      {"No. 042 ", false},           // eight
-      {"No. 0x2 abc", true},         // column 6 is not looked at
-      {"No. 0ソ2 abc", true},        // nor when it is a double-byte one
-      {"No.　042 ABCD", false},      // ideographic space in column 4
-      {"No. ０42 ABCD", false},      // full-width digit in column 5
-      {"No. 04２ ABCD", false},      // and in column 7
-      {"No. x42 ABCD", false},
-      {"No. 04x ABCD", false},
-      {"no. 042 ABCD", false},
-      {"No.042 ABCDE", false},
-      {" No. 042 ABC", false},
-      {"No. 1234 ABCD", true},
+      {"No. 042 ABC", true},    {"No. 042 A", true},  // nine characters
+      {"No. 042 ", false},                            // eight
+      {"No. 0x2 abc", true},     // column 6 is not looked at
+      {"No. 0ソ2 abc", true},    // nor when it is a double-byte one
+      {"No.　042 ABCD", false},  // ideographic space in column 4
+      {"No. ０42 ABCD", false},  // full-width digit in column 5
+      {"No. 04２ ABCD", false},  // and in column 7
+      {"No. x42 ABCD", false},  {"No. 04x ABCD", false},
+      {"no. 042 ABCD", false},  {"No.042 ABCDE", false},
+      {" No. 042 ABC", false},  {"No. 1234 ABCD", true},
   };
   for (const auto& c : cases) {
     testing::ProgramFixture f;
@@ -79,7 +77,8 @@ TEST(IsHeaderLineTest, FlagsHeaderLinesOnly) {
 
 TEST(IsHeaderLineTest, FoldsIdeographicSpacesOfHeaderLinesOnly) {
   testing::ProgramFixture f;
-  f.Load(Sjis("No. 042　ABC01234　　波野　凪\r\n99/11/04　12:34\r\n日　本\r\n"));
+  f.Load(
+      Sjis("No. 042　ABC01234　　波野　凪\r\n99/11/04　12:34\r\n日　本\r\n"));
   EXPECT_EQ(f.P.Log.Line(1), Sjis("No. 042 ABC01234  波野 凪"));
   EXPECT_EQ(f.P.Log.Line(2), Sjis("99/11/04　12:34"));
   EXPECT_EQ(f.P.Log.Line(3), Sjis("日　本"));

@@ -76,17 +76,20 @@ TEST(WriteMessagesTest, EdgesOfTheLog) {
        {{"00001.eml", Eml("a  <AAA00001@forum.example>", "s",
                           "1 Jan 1999 10:00:00 +0900", "00001", "", "")}}},
       {"a header on the last line is not confirmed",
-       "banner\r\nNo. 001 AAA00001  a  s\r\n", {}},
+       "banner\r\nNo. 001 AAA00001  a  s\r\n",
+       {}},
       {"a header before a line without ':' and '/' belongs to no file",
-       "No. 001 AAA00001  a  s\r\n99-01-01 10:00\r\nbody\r\n", {}},
+       "No. 001 AAA00001  a  s\r\n99-01-01 10:00\r\nbody\r\n",
+       {}},
       {"a line reading eof is body text",
        "No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\neof\r\nafter\r\n",
-       {{"00001.eml", Eml("a  <AAA00001@forum.example>", "s",
-                          "1 Jan 1999 10:00:00 +0900", "00001", "",
-                          "eof\r\nafter\r\n")}}},
-      {"empty fields keep their frame", "No. 001  \r\n:/\r\n",
-       {{"00001.eml", Eml(" <@forum.example>", "", " :00 +0900", "00001", "",
-                          "")}}},
+       {{"00001.eml",
+         Eml("a  <AAA00001@forum.example>", "s", "1 Jan 1999 10:00:00 +0900",
+             "00001", "", "eof\r\nafter\r\n")}}},
+      {"empty fields keep their frame",
+       "No. 001  \r\n:/\r\n",
+       {{"00001.eml",
+         Eml(" <@forum.example>", "", " :00 +0900", "00001", "", "")}}},
       {"adjacent headers: the second is the first one's date line",
        "No. 001 AAA00001  a  s\r\nNo. 002 BBB00002  b  t 10:00/x\r\n"
        "99/01/01 10:00\r\nbody\r\n",
@@ -96,21 +99,20 @@ TEST(WriteMessagesTest, EdgesOfTheLog) {
        "No. 001 AAA00001  a  first\r\n99/01/01 10:00\r\nx\r\n"
        "No. 001 AAA00001  a  second\r\n99/01/02 10:00\r\ny\r\n",
        {{"00001.eml", Eml("a  <AAA00001@forum.example>", "second",
-                          "2 Jan 1999 10:00:00 +0900", "00001", "",
-                          "y\r\n")}}},
+                          "2 Jan 1999 10:00:00 +0900", "00001", "", "y\r\n")}}},
       {"ideographic spaces and empty lines inside a body stay",
        "No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\n日　本\r\n\r\n\r\nend\n",
-       {{"00001.eml", Eml("a  <AAA00001@forum.example>", "s",
-                          "1 Jan 1999 10:00:00 +0900", "00001", "",
-                          "日　本\r\n\r\n\r\nend\r\n")}}},
+       {{"00001.eml",
+         Eml("a  <AAA00001@forum.example>", "s", "1 Jan 1999 10:00:00 +0900",
+             "00001", "", "日　本\r\n\r\n\r\nend\r\n")}}},
       {"message numbers past 999 keep their own files",
        "No. 1230 AAA00001  a  s\r\n99/01/01 10:00\r\nx\r\n"
        "No. 1231 AAA00001  a  s\r\n99/01/01 10:00 1230へ\r\ny\r\n",
        {{"01230.eml", Eml("a  <AAA00001@forum.example>", "s",
                           "1 Jan 1999 10:00:00 +0900", "01230", "", "x\r\n")},
-        {"01231.eml", Eml("a  <AAA00001@forum.example>", "s",
-                          "1 Jan 1999 10:00:00 +0900", "01231", "01230",
-                          "y\r\n")}}},
+        {"01231.eml",
+         Eml("a  <AAA00001@forum.example>", "s", "1 Jan 1999 10:00:00 +0900",
+             "01231", "01230", "y\r\n")}}},
       {"characters a file name cannot hold become _ in the name only",
        "No. 1:2 AAA00001  a  s\r\n99/01/01 10:00\r\n",
        {{"001_2.eml", Eml("a  <AAA00001@forum.example>", "s",
@@ -122,10 +124,9 @@ TEST(WriteMessagesTest, EdgesOfTheLog) {
   }
 }
 
-MessageFields MimeFields(std::string number, std::string id,
-                         std::string handle, std::string subject,
-                         std::string date, std::string time,
-                         std::string reply) {
+MessageFields MimeFields(std::string number, std::string id, std::string handle,
+                         std::string subject, std::string date,
+                         std::string time, std::string reply) {
   MessageFields f;
   f.MessageNumber = std::move(number);
   f.SenderId = std::move(id);
@@ -177,9 +178,9 @@ TEST(ComposeMimeMessageTest, StandardsCleanFields) {
        "Message-Id: <001%3A2.my%20log@forum.example>\r\n"
        "References: <0034%20.my%20log@forum.example>\r\n"},
       {"a time that is no time leaves the Date out, no handle",
-       MimeFields("00001", "AAA00001", "", "s", "1 Jan 1999", "12:3", ""),
-       "", "From: <AAA00001@forum.example>\r\nSubject: s\r\n"
-           "Message-Id: <00001@forum.example>\r\n"},
+       MimeFields("00001", "AAA00001", "", "s", "1 Jan 1999", "12:3", ""), "",
+       "From: <AAA00001@forum.example>\r\nSubject: s\r\n"
+       "Message-Id: <00001@forum.example>\r\n"},
       {"a long subject folds into words of whole characters",
        MimeFields("00001", "AAA00001", "a ",
                   Sjis("日本語のテスト日本語のテスト日本語のテスト"
@@ -187,8 +188,10 @@ TEST(ComposeMimeMessageTest, StandardsCleanFields) {
                   "1 Jan 1999", "10:00", ""),
        "x",
        "From: a <AAA00001@forum.example>\r\n"
-       "Subject: =?Shift_JIS?B?k/qWe4zqgsyDZYNYg2eT+pZ7jOqCzINlg1iDZ5P6lnuM6oLM?=\r\n"
-       " =?Shift_JIS?B?g2WDWINnk/qWe4zqgsyDZYNYg2eT+pZ7jOqCzINlg1iDZ5P6lnuM6oLM?=\r\n"
+       "Subject: "
+       "=?Shift_JIS?B?k/qWe4zqgsyDZYNYg2eT+pZ7jOqCzINlg1iDZ5P6lnuM6oLM?=\r\n"
+       " =?Shift_JIS?B?g2WDWINnk/"
+       "qWe4zqgsyDZYNYg2eT+pZ7jOqCzINlg1iDZ5P6lnuM6oLM?=\r\n"
        " =?Shift_JIS?B?g2WDWINn?=\r\n"
        "Date: 1 Jan 1999 10:00:00 +0900\r\n"
        "Message-Id: <00001.x@forum.example>\r\n"},
@@ -261,10 +264,15 @@ TEST(EmlFileNameTest, ReplacesWhatFileNamesCannotHold) {
     std::string number;
     const char* name;
   } cases[] = {
-      {"00123", "00123.eml"},   {"001a2", "001a2.eml"},
-      {"00\\/:", "00___.eml"},  {"*?\"<>", "_____.eml"},
-      {"00|\t5", "00__5.eml"},  {Sjis("00ソ12"), "00_12.eml"},
-      {"00\x7F" "12", "00_12.eml"},
+      {"00123", "00123.eml"},
+      {"001a2", "001a2.eml"},
+      {"00\\/:", "00___.eml"},
+      {"*?\"<>", "_____.eml"},
+      {"00|\t5", "00__5.eml"},
+      {Sjis("00ソ12"), "00_12.eml"},
+      {"00\x7F"
+       "12",
+       "00_12.eml"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(EmlFileName(ShiftJis(), c.number), c.name) << c.number;
@@ -273,9 +281,10 @@ TEST(EmlFileNameTest, ReplacesWhatFileNamesCannotHold) {
 TEST(WriteMessagesTest, AMessageThatCannotBeWrittenFailsTheLog) {
   testing::TempFolder out;
   testing::ProgramFixture f;
-  f.Load("No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\n"
-         "No. 002 AAA00001  a  s\r\n99/01/01 10:00\r\n"
-         "No. 003 AAA00001  a  s\r\n99/01/01 10:00\r\n");
+  f.Load(
+      "No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\n"
+      "No. 002 AAA00001  a  s\r\n99/01/01 10:00\r\n"
+      "No. 003 AAA00001  a  s\r\n99/01/01 10:00\r\n");
   f.P.Run.OutputFolder = out.Path();
   std::filesystem::create_directory(testing::FsPath(out / "00002.eml"));
   WriteMessages(f.P);

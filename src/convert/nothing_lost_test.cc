@@ -37,21 +37,32 @@ constexpr const char* kWords[] = {
     "\x8E\xCA\x90\x5E",                          // 写真
     "\x83\x5C\x83\x74\x83\x67",                  // ソフト
     "\x95\x5C",                                  // 表
-    "hello", "Re:", "notes", "garden", "tea", "ok", "x", "2nd",
+    "hello",
+    "Re:",
+    "notes",
+    "garden",
+    "tea",
+    "ok",
+    "x",
+    "2nd",
 };
 // First words of a subject: five characters or more, so that no part of
 // the subject is taken for the second word of the handle.
 constexpr const char* kFirstSubjectWords[] = {
-    "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD",          // こんにちは
-    "\x82\xA0\x82\xE8\x82\xAA\x82\xC6\x82\xA4",          // ありがとう
-    "Re:\x8E\xED\x82\xDC\x82\xAB",                       // Re:種まき
-    "Meeting", "Minutes", "Re:hello",
-    "\x8E\xB8\x97\xE7\x82\xB5\x82\xDC\x82\xB7",          // 失礼します
+    "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD",  // こんにちは
+    "\x82\xA0\x82\xE8\x82\xAA\x82\xC6\x82\xA4",  // ありがとう
+    "Re:\x8E\xED\x82\xDC\x82\xAB",               // Re:種まき
+    "Meeting",
+    "Minutes",
+    "Re:hello",
+    "\x8E\xB8\x97\xE7\x82\xB5\x82\xDC\x82\xB7",  // 失礼します
 };
 constexpr const char* kHandles[] = {
-    "Zelk", "bluebird", "\x82\xDD\x82\xC7\x82\xE8",  // みどり
-    "\x83\x67\x83\x7D\x83\x67",                      // トマト
-    "\x94\x67\x96\xEC",                              // 波野
+    "Zelk",
+    "bluebird",
+    "\x82\xDD\x82\xC7\x82\xE8",  // みどり
+    "\x83\x67\x83\x7D\x83\x67",  // トマト
+    "\x94\x67\x96\xEC",          // 波野
     "a",
 };
 constexpr char kWideSpace[] = "\x81\x40";
@@ -94,7 +105,9 @@ class Generator {
   }
 
  private:
-  int Below(int n) { return static_cast<int>(random_() % static_cast<uint32_t>(n)); }
+  int Below(int n) {
+    return static_cast<int>(random_() % static_cast<uint32_t>(n));
+  }
   bool OneIn(int n) { return Below(n) == 0; }
   template <size_t N>
   const char* Pick(const char* const (&items)[N]) {
@@ -102,7 +115,8 @@ class Generator {
   }
   std::string Digits(int count) {
     std::string s;
-    for (int i = 0; i < count; ++i) s.push_back(static_cast<char>('0' + Below(10)));
+    for (int i = 0; i < count; ++i)
+      s.push_back(static_cast<char>('0' + Below(10)));
     return s;
   }
   std::string Separator() {
@@ -153,11 +167,21 @@ class Generator {
 
   void AddPreamble() {
     switch (Below(5)) {
-      case 0: Add("\x81\x96\x81\x96\x81\x96" + std::string(kWideSpace) + Sentence()); break;  // ＊＊＊
-      case 1: Add(Sentence() + " >" + Digits(1)); break;
-      case 2: Add(""); break;
-      case 3: AddHeaderLike(); break;
-      default: Add("No." + std::string(kWideSpace) + Digits(3) + " " + Sentence()); break;
+      case 0:
+        Add("\x81\x96\x81\x96\x81\x96" + std::string(kWideSpace) + Sentence());
+        break;  // ＊＊＊
+      case 1:
+        Add(Sentence() + " >" + Digits(1));
+        break;
+      case 2:
+        Add("");
+        break;
+      case 3:
+        AddHeaderLike();
+        break;
+      default:
+        Add("No." + std::string(kWideSpace) + Digits(3) + " " + Sentence());
+        break;
     }
   }
 
@@ -171,9 +195,15 @@ class Generator {
 
   void AddBodyLine() {
     switch (Below(12)) {
-      case 0: Add(""); break;
-      case 1: AddHeaderLike(); break;
-      case 2: Add(OneIn(2) ? "eof" : "EOF"); break;
+      case 0:
+        Add("");
+        break;
+      case 1:
+        AddHeaderLike();
+        break;
+      case 2:
+        Add(OneIn(2) ? "eof" : "EOF");
+        break;
       case 3: {  // broken bytes: anything but line ends, not a header
         std::string s;
         for (int n = Below(30); n > 0; --n) {
@@ -185,12 +215,24 @@ class Generator {
         Add(s);
         break;
       }
-      case 4: Add("see http://forum.example/log:" + Digits(3)); break;
-      case 5: Add("No. \x82\x50\x82\x51\x82\x52 " + Sentence()); break;  // full-width digits
-      case 6: Add("No. 1" + std::string(kWideSpace) + "2"); break;  // too short
-      case 7: Add(kWideSpace + Sentence() + "\t" + kWideSpace); break;
-      case 8: Add("> " + Sentence()); break;
-      default: Add(Sentence() + "\x81\x42"); break;  // 。
+      case 4:
+        Add("see http://forum.example/log:" + Digits(3));
+        break;
+      case 5:
+        Add("No. \x82\x50\x82\x51\x82\x52 " + Sentence());
+        break;  // full-width digits
+      case 6:
+        Add("No. 1" + std::string(kWideSpace) + "2");
+        break;  // too short
+      case 7:
+        Add(kWideSpace + Sentence() + "\t" + kWideSpace);
+        break;
+      case 8:
+        Add("> " + Sentence());
+        break;
+      default:
+        Add(Sentence() + "\x81\x42");
+        break;  // 。
     }
   }
 
@@ -199,10 +241,18 @@ class Generator {
     // Numbers from a small range, so that some repeat and replace.
     std::string number;
     switch (Below(10)) {
-      case 0: number = "1" + Digits(3); break;
-      case 1: number = "2" + Digits(4); break;
-      case 2: number = Digits(1) + static_cast<char>('a' + Below(26)) + Digits(1); break;
-      default: number = "0" + std::to_string(10 + Below(40)); break;
+      case 0:
+        number = "1" + Digits(3);
+        break;
+      case 1:
+        number = "2" + Digits(4);
+        break;
+      case 2:
+        number = Digits(1) + static_cast<char>('a' + Below(26)) + Digits(1);
+        break;
+      default:
+        number = "0" + std::to_string(10 + Below(40));
+        break;
     }
     const std::string id = "ABC" + Digits(5);
     const std::string handle = Pick(kHandles);
@@ -224,9 +274,12 @@ class Generator {
     m.MessageId = "<" + m.FileName.substr(0, 5) + ">";
 
     const int yy = Below(100), month = 1 + Below(12), day = 1 + Below(28);
-    auto two = [](int v) { return std::string(1, char('0' + v / 10)) + char('0' + v % 10); };
+    auto two = [](int v) {
+      return std::string(1, char('0' + v / 10)) + char('0' + v % 10);
+    };
     const std::string time = two(Below(24)) + ":" + two(Below(60));
-    std::string date_line = two(yy) + "/" + two(month) + "/" + two(day) + " " + time;
+    std::string date_line =
+        two(yy) + "/" + two(month) + "/" + two(day) + " " + time;
     m.Date = std::to_string(day) + " " + kMonths[month - 1] + " " +
              std::to_string(yy < 30 ? 2000 + yy : 1900 + yy) + " " + time;
     m.References = "<>";
@@ -273,8 +326,9 @@ class Generator {
 
 std::string ExpectedFile(const Log& log, const Message& m) {
   std::string s = "From: " + m.From + "\r\nSubject: " + m.Subject +
-                  "\r\nDate: " + m.Date + ":00 +0900\r\nMessage-Id: " +
-                  m.MessageId + "\r\nReferences: " + m.References + "\r\n\r\n";
+                  "\r\nDate: " + m.Date +
+                  ":00 +0900\r\nMessage-Id: " + m.MessageId +
+                  "\r\nReferences: " + m.References + "\r\n\r\n";
   for (size_t i = 0; i < m.BodyLines; ++i)
     s += log.AsBody[m.FirstLine + 2 + i] + "\r\n";
   return s + "\r\n\r\n";

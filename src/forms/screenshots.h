@@ -10,8 +10,8 @@ class Form1;
 
 // Writes a PNG of each window into `folder`: screenshot-main.png for the
 // main window, screenshot-options.png and screenshot-about.png for the
-// Options and About windows. Returns false, with the file and reason in *error, when one
-// cannot be written.
+// Options and About windows. Returns false, with the file and reason in *error,
+// when one cannot be written.
 bool WriteScreenshots(Form1& window, const QString& folder, QString* error);
 
 }  // namespace plimber

@@ -36,8 +36,7 @@ struct LogBuffer {
   // The bytes of line `index`; empty for slot 0 and past the last line.
   std::string_view Line(size_t index) const {
     if (index == 0 || index >= Lines.size()) return {};
-    return std::string_view(Text).substr(Lines[index].begin,
-                                         Lines[index].size);
+    return std::string_view(Text).substr(Lines[index].begin, Lines[index].size);
   }
   int32_t Flag(size_t index) const {
     return index < HeaderFlags.size() ? HeaderFlags[index] : 0;
@@ -60,7 +59,7 @@ struct MessageFields {
 enum class LogOutcome { kConverted, kSkipped, kFailed };
 
 struct LogReport {
-  std::string Name;          // file name as listed
+  std::string Name;  // file name as listed
   std::string LogPath;
   std::string OutputFolder;  // empty when no folder was made
   LogOutcome Outcome = LogOutcome::kConverted;

@@ -82,8 +82,8 @@ void LocateProgram(Program& p) {
 
 void ChooseSettingsPath(Program& p) {
   Settings& s = p.Settings;
-  const std::string beside = s.ProgramDir + platform::kPathSeparator +
-                             kSettingsFileName;
+  const std::string beside =
+      s.ProgramDir + platform::kPathSeparator + kSettingsFileName;
   if (platform::IsFolderWritable(s.ProgramDir)) {
     s.SettingsPath = beside;
     return;
@@ -119,7 +119,9 @@ bool WriteSettings(Program& p, std::string* error) {
   const Settings& s = p.Settings;
   std::string text;
   text.append("[DefaultDir]=").append(s.DefaultDir).append("\r\n");
-  text.append("[DirName]=").append(std::to_string(s.DirNameLength)).append("\r\n");
+  text.append("[DirName]=")
+      .append(std::to_string(s.DirNameLength))
+      .append("\r\n");
   text.append("[Editor]=").append(s.EditorCommand).append("\r\n");
   text.append("[Encoding]=").append(s.Encoding).append("\r\n");
   text.append("[Mime]=").append(std::to_string(s.Mime)).append("\r\n");

@@ -55,24 +55,25 @@ TEST_F(SettingsTest, ReadsValuesByPosition) {
     int16_t length;
     std::string editor;  // "<default>" for the resolved default editor
   } cases[] = {
-      {"as written", "[DefaultDir]=/logs\r\n[DirName]=3\r\n[Editor]=vi \r\n\r\n",
-       "/logs", 3, "vi "},
+      {"as written",
+       "[DefaultDir]=/logs\r\n[DirName]=3\r\n[Editor]=vi \r\n\r\n", "/logs", 3,
+       "vi "},
       {"labels are never compared",
        "ABCDEFGHIJKLM/data\r\n0123456789 5\r\nXXXXXXXXXed\r\n", "/data", 5,
        "ed"},
       {"z is the default marker",
        "[DefaultDir]=z\r\n[DirName]=3\r\n[Editor]=z\r\n", "/windir", 3,
        "<default>"},
-      {"Z is a value", "[DefaultDir]=Z\r\n[DirName]=3\r\n[Editor]=Z\r\n", "Z", 3,
-       "Z"},
+      {"Z is a value", "[DefaultDir]=Z\r\n[DirName]=3\r\n[Editor]=Z\r\n", "Z",
+       3, "Z"},
       {"no number gives 0", "[DefaultDir]=a\r\n[DirName]=\r\n[Editor]=b\r\n",
        "a", 0, "b"},
       {"blanks are ignored", "[DefaultDir]=a\r\n[DirName]= 7\r\n[Editor]=b\r\n",
        "a", 7, "b"},
-      {"the leading number", "[DefaultDir]=a\r\n[DirName]=12abc\r\n[Editor]=b\r\n",
-       "a", 12, "b"},
-      {"half to even, down", "[DefaultDir]=a\r\n[DirName]=2.5\r\n[Editor]=b\r\n",
-       "a", 2, "b"},
+      {"the leading number",
+       "[DefaultDir]=a\r\n[DirName]=12abc\r\n[Editor]=b\r\n", "a", 12, "b"},
+      {"half to even, down",
+       "[DefaultDir]=a\r\n[DirName]=2.5\r\n[Editor]=b\r\n", "a", 2, "b"},
       {"half to even, up", "[DefaultDir]=a\r\n[DirName]=3.5\r\n[Editor]=b\r\n",
        "a", 4, "b"},
       {"outside 16 bits gives the default",
@@ -173,7 +174,8 @@ TEST_F(SettingsTest, LocateProgramFindsThisExecutable) {
   EXPECT_EQ(p.Settings.WindowsDir, platform::WindowsDirectory());
 }
 
-TEST_F(SettingsTest, SettingsLiveInTheUserFolderWhenTheProgramFolderIsNotWritable) {
+TEST_F(SettingsTest,
+       SettingsLiveInTheUserFolderWhenTheProgramFolderIsNotWritable) {
   p.Settings.ProgramDir = dir.Path();
   ChooseSettingsPath(p);
   EXPECT_EQ(p.Settings.SettingsPath, dir / "qdv.ini");

@@ -64,7 +64,8 @@ bool IsFolderWritable(const std::string& folder) {
 
 std::string UserSettingsFolder() {
   const char* config = getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && config[0] == '/') return std::string(config) + "/plimber";
+  if (config != nullptr && config[0] == '/')
+    return std::string(config) + "/plimber";
   return WindowsDirectory() + "/.config/plimber";
 }
 

@@ -13,8 +13,8 @@ namespace {
 // ANSI code page text to UTF-8.
 std::string FromAnsi(std::string_view ansi) {
   if (ansi.empty()) return {};
-  const int size = MultiByteToWideChar(CP_ACP, 0, ansi.data(),
-                                       static_cast<int>(ansi.size()), nullptr, 0);
+  const int size = MultiByteToWideChar(
+      CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
   std::wstring wide(static_cast<size_t>(size), L'\0');
   MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()),
                       wide.data(), size);
@@ -24,9 +24,9 @@ std::string FromAnsi(std::string_view ansi) {
 std::string ToAnsi(std::string_view utf8) {
   const std::wstring wide = Widen(utf8);
   if (wide.empty()) return {};
-  const int size = WideCharToMultiByte(CP_ACP, 0, wide.data(),
-                                       static_cast<int>(wide.size()), nullptr,
-                                       0, nullptr, nullptr);
+  const int size =
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                          nullptr, 0, nullptr, nullptr);
   std::string ansi(static_cast<size_t>(size), '\0');
   WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
                       ansi.data(), size, nullptr, nullptr);
@@ -37,8 +37,8 @@ std::string ToAnsi(std::string_view utf8) {
 
 std::string WindowsDirectory() {
   std::vector<char> buffer(MAX_PATH + 1);
-  const UINT n = GetWindowsDirectoryA(buffer.data(),
-                                      static_cast<UINT>(buffer.size()));
+  const UINT n =
+      GetWindowsDirectoryA(buffer.data(), static_cast<UINT>(buffer.size()));
   if (n == 0 || n >= buffer.size()) return "C:\\Windows";
   return FromAnsi(std::string(buffer.data(), n));
 }
@@ -62,10 +62,9 @@ std::string DefaultEditorCommand(const std::string& windows_dir) {
 
 bool IsFolderWritable(const std::string& folder) {
   const std::wstring probe = Widen(folder + "\\.plimber-write-test");
-  HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr,
-                            CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
-                            nullptr);
+  HANDLE file = CreateFileW(
+      probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   CloseHandle(file);
   return true;

@@ -58,10 +58,11 @@ TEST(LocationsTest, SettingsFileRoundTripsInTheSystemCodePage) {
 
   // Logs and settings are text of the system's code page: Shift_JIS on
   // Windows as the tool is used there, UTF-8 elsewhere.
-  const std::string bytes = testing::ReadFileBytes(testing::FsPath(dir / "qdv.ini"));
+  const std::string bytes =
+      testing::ReadFileBytes(testing::FsPath(dir / "qdv.ini"));
   const std::string in_file = testing::InSettingsFile(japanese);
   EXPECT_TRUE(bytes.starts_with("[DefaultDir]=" + in_file +
-                                 "\r\n[DirName]=5\r\n[Editor]=notepad \r\n"))
+                                "\r\n[DirName]=5\r\n[Editor]=notepad \r\n"))
       << bytes;
 
   p.Settings.DefaultDir.clear();
@@ -85,8 +86,8 @@ TEST(FilesTest, PathsWithJapaneseNamesAndDoubledSeparators) {
   const std::string file = folder + kSep + kSep + "00001.eml";
   ASSERT_TRUE(platform::WriteWholeFile(file, "a\r\nb\r\n", &error)) << error;
   std::string back;
-  ASSERT_TRUE(platform::ReadWholeFile(folder + kSep + "00001.eml", &back,
-                                      &error))
+  ASSERT_TRUE(
+      platform::ReadWholeFile(folder + kSep + "00001.eml", &back, &error))
       << error;
   EXPECT_EQ(back, "a\r\nb\r\n");
   EXPECT_EQ(testing::FilesUnder(dir.Path()).count("日本語/00001.eml"), 1u);

@@ -46,7 +46,8 @@ std::string ToTerminalEncoding(std::string_view utf8) {
     --out_left;
     ++in_ptr;
     --in_left;
-    while (in_left > 0 && (static_cast<unsigned char>(*in_ptr) & 0xC0) == 0x80) {
+    while (in_left > 0 &&
+           (static_cast<unsigned char>(*in_ptr) & 0xC0) == 0x80) {
       ++in_ptr;
       --in_left;
     }

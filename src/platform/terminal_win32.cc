@@ -40,7 +40,8 @@ std::string EnvironmentValue(const char* name) {
   const DWORD size = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
   if (size == 0) return {};
   std::wstring value(size, L'\0');
-  const DWORD got = GetEnvironmentVariableW(wide_name.c_str(), value.data(), size);
+  const DWORD got =
+      GetEnvironmentVariableW(wide_name.c_str(), value.data(), size);
   value.resize(got);
   return Narrow(value);
 }

@@ -8,6 +8,7 @@ namespace plimber::testing {
 namespace {
 
 // Generated with Python's cp932 codec.
+// clang-format off
 constexpr std::pair<std::string_view, std::string_view> kTable[] = {
     {"へ", "\x82\xD6"},
     {"　", "\x81\x40"},
@@ -100,6 +101,7 @@ constexpr std::pair<std::string_view, std::string_view> kTable[] = {
     {"［", "\x81\x6D"},
     {"］", "\x81\x6E"},
 };
+// clang-format on
 
 }  // namespace
 
