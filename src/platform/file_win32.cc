@@ -44,18 +44,31 @@ bool ReadWholeFile(const std::string& path, std::string* contents,
     *error = "is not a regular file (a device, pipe or socket)";
     return false;
   }
+  // Read straight into a buffer one byte bigger than the file, so that a
+  // big log is neither copied nor regrown on its way in.
+  LARGE_INTEGER size{};
+  GetFileSizeEx(file, &size);
   contents->clear();
-  char buffer[65536];
+  contents->resize(static_cast<size_t>(size.QuadPart) + 1);
+  size_t filled = 0;
   for (;;) {
+    if (filled == contents->size()) {
+      // The file may have grown since its size was taken; look for more.
+      contents->resize(filled + 65536);
+    }
+    const size_t room = contents->size() - filled;
+    const DWORD chunk =
+        room > 0x40000000u ? 0x40000000u : static_cast<DWORD>(room);
     DWORD n = 0;
-    if (!ReadFile(file, buffer, sizeof buffer, &n, nullptr)) {
+    if (!ReadFile(file, contents->data() + filled, chunk, &n, nullptr)) {
       *error = SystemMessage(GetLastError());
       CloseHandle(file);
       return false;
     }
     if (n == 0) break;
-    contents->append(buffer, n);
+    filled += n;
   }
+  contents->resize(filled);
   CloseHandle(file);
   return true;
 }
