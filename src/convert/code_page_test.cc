@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,46 @@ TEST(ColumnsTest, TakesExistingColumnsOnly) {
   EXPECT_EQ(columns.Take(7, 2), "");
   columns.Assign(ShiftJis(), line, 2);
   EXPECT_EQ(columns.Count(), 2);
+}
+
+// Every range of columns, against the characters counted one by one, for
+// lines that begin with single-byte characters or not, and with limits that
+// fall inside and after them.
+TEST(ColumnsTest, AgreesWithCountingCharactersOneByOne) {
+  const std::string lines[] = {
+      "",
+      "plain ASCII",
+      "\x82\xD6\x82\xD6",
+      "ab\x82\xD6"
+      "cd\x83\x5C"
+      "e",
+      "\x82\xD6"
+      "abc",
+      "No. 042\x81\x40"
+      "ABC\x82",
+  };
+  Columns columns;
+  for (const std::string& line : lines) {
+    const std::vector<size_t> sizes = Segments(ShiftJis(), line);
+    for (size_t limit : {size_t{0}, size_t{1}, size_t{3}, SIZE_MAX}) {
+      columns.Assign(ShiftJis(), line, limit);
+      const size_t count = std::min(limit, sizes.size());
+      ASSERT_EQ(columns.Count(), static_cast<int64_t>(count)) << line;
+      std::vector<std::string> chars;
+      for (size_t i = 0, pos = 0; i < count; pos += sizes[i++])
+        chars.push_back(line.substr(pos, sizes[i]));
+      for (int64_t c = -2; c <= static_cast<int64_t>(count) + 2; ++c) {
+        for (int64_t n = 0; n <= 4; ++n) {
+          std::string expected;
+          for (int64_t k = c; k < c + n; ++k)
+            if (k >= 1 && k <= static_cast<int64_t>(count))
+              expected += chars[static_cast<size_t>(k - 1)];
+          EXPECT_EQ(columns.Take(c, n), expected)
+              << line << " limit " << limit << " c " << c << " n " << n;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

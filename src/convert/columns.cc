@@ -8,23 +8,35 @@ void Columns::Assign(const CodePage& code_page, std::string_view line,
                      size_t limit) {
   line_ = line;
   starts_.clear();
-  size_t pos = 0;
-  while (pos < line.size() && starts_.size() < limit) {
+  size_t pos = 0, count = 0;
+  while (pos < line.size() && count < limit &&
+         code_page.CharSize(line, pos) == 1) {
+    ++pos;
+    ++count;
+  }
+  single_ = count;
+  while (pos < line.size() && count < limit) {
     starts_.push_back(pos);
     pos += code_page.CharSize(line, pos);
+    ++count;
   }
   starts_.push_back(pos);
+  count_ = count;
+}
+
+size_t Columns::Start(int64_t c) const {
+  const auto column = static_cast<size_t>(c);
+  return column <= single_ ? column - 1 : starts_[column - single_ - 1];
 }
 
 std::string_view Columns::At(int64_t c) const { return Take(c, 1); }
 
 std::string_view Columns::Take(int64_t c, int64_t n) const {
-  int64_t first = std::max<int64_t>(c, 1);
-  int64_t last = std::min<int64_t>(c + n - 1, Count());  // inclusive
+  const int64_t first = std::max<int64_t>(c, 1);
+  const int64_t last = std::min<int64_t>(c + n - 1, Count());  // inclusive
   if (n <= 0 || first > last) return {};
-  const size_t begin = starts_[static_cast<size_t>(first - 1)];
-  const size_t end = starts_[static_cast<size_t>(last)];
-  return line_.substr(begin, end - begin);
+  const size_t begin = Start(first);
+  return line_.substr(begin, Start(last + 1) - begin);
 }
 
 bool Columns::IsAsciiDigit(int64_t c) const {

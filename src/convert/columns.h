@@ -21,7 +21,7 @@ class Columns {
               size_t limit = SIZE_MAX);
 
   // Number of characters split off (at most the limit).
-  int64_t Count() const { return static_cast<int64_t>(starts_.size()) - 1; }
+  int64_t Count() const { return static_cast<int64_t>(count_); }
   // The character at column c, or empty when c lies outside 1..Count().
   std::string_view At(int64_t c) const;
   // The characters of columns c to c + n - 1 that exist.
@@ -30,8 +30,17 @@ class Columns {
   bool IsAsciiDigit(int64_t c) const;
 
  private:
+  // Byte offset of column c; Count() + 1 gives the end of what was split.
+  size_t Start(int64_t c) const;
+
   std::string_view line_;
-  std::vector<size_t> starts_{0};  // byte offset of each column, then the end
+  size_t count_ = 0;
+  // Columns 1 to single_ are one byte each, so column c starts at byte c - 1
+  // and needs no entry: most lines are mostly ASCII, and a long line then
+  // costs no memory to split.
+  size_t single_ = 0;
+  // The byte offset of each column after those, then the end.
+  std::vector<size_t> starts_{0};
 };
 
 }  // namespace plimber
