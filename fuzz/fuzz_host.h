@@ -3,10 +3,22 @@
 #ifndef PLIMBER_FUZZ_FUZZ_HOST_H_
 #define PLIMBER_FUZZ_FUZZ_HOST_H_
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "convert/host_window.h"
+
+// Stops the run, naming the property that failed.
+#define Check(ok)                                                              \
+  do {                                                                         \
+    if (!(ok)) {                                                               \
+      std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, __LINE__, \
+                   #ok);                                                       \
+      std::abort();                                                            \
+    }                                                                          \
+  } while (0)
 
 namespace plimber::fuzz {
 

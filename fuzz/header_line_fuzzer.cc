@@ -14,16 +14,6 @@
 
 namespace {
 
-// Stops the run, naming the property that failed.
-#define Check(ok)                                                              \
-  do {                                                                         \
-    if (!(ok)) {                                                               \
-      std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, __LINE__, \
-                   #ok);                                                       \
-      std::abort();                                                            \
-    }                                                                          \
-  } while (0)
-
 int64_t CharacterCount(const plimber::CodePage& cp, std::string_view s) {
   int64_t n = 0;
   for (size_t pos = 0; pos < s.size(); pos += cp.CharSize(s, pos)) ++n;

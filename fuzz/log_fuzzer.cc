@@ -20,16 +20,6 @@
 
 namespace {
 
-// Stops the run, naming the property that failed.
-#define Check(ok)                                                              \
-  do {                                                                         \
-    if (!(ok)) {                                                               \
-      std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, __LINE__, \
-                   #ok);                                                       \
-      std::abort();                                                            \
-    }                                                                          \
-  } while (0)
-
 std::string ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});

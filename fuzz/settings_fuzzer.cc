@@ -16,16 +16,6 @@
 
 namespace {
 
-// Stops the run, naming the property that failed.
-#define Check(ok)                                                              \
-  do {                                                                         \
-    if (!(ok)) {                                                               \
-      std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, __LINE__, \
-                   #ok);                                                       \
-      std::abort();                                                            \
-    }                                                                          \
-  } while (0)
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
