@@ -10,27 +10,13 @@
 namespace plimber::platform {
 namespace {
 
-// ANSI code page text to UTF-8.
+// ANSI code page text to and from UTF-8.
 std::string FromAnsi(std::string_view ansi) {
-  if (ansi.empty()) return {};
-  const int size = MultiByteToWideChar(
-      CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()),
-                      wide.data(), size);
-  return Narrow(wide);
+  return Narrow(Widen(ansi, CP_ACP));
 }
 
 std::string ToAnsi(std::string_view utf8) {
-  const std::wstring wide = Widen(utf8);
-  if (wide.empty()) return {};
-  const int size =
-      WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
-                          nullptr, 0, nullptr, nullptr);
-  std::string ansi(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
-                      ansi.data(), size, nullptr, nullptr);
-  return ansi;
+  return Narrow(Widen(utf8), CP_ACP);
 }
 
 }  // namespace

@@ -2,25 +2,25 @@
 
 namespace plimber::platform {
 
-std::wstring Widen(std::string_view utf8) {
-  if (utf8.empty()) return {};
+std::wstring Widen(std::string_view text, UINT code_page) {
+  if (text.empty()) return {};
   const int size = MultiByteToWideChar(
-      CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+      code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+  MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()),
                       wide.data(), size);
   return wide;
 }
 
-std::string Narrow(std::wstring_view wide) {
+std::string Narrow(std::wstring_view wide, UINT code_page) {
   if (wide.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(),
+  const int size = WideCharToMultiByte(code_page, 0, wide.data(),
                                        static_cast<int>(wide.size()), nullptr,
                                        0, nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                      utf8.data(), size, nullptr, nullptr);
-  return utf8;
+  std::string text(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(code_page, 0, wide.data(), static_cast<int>(wide.size()),
+                      text.data(), size, nullptr, nullptr);
+  return text;
 }
 
 std::string SystemMessage(DWORD code) {

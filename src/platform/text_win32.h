@@ -9,8 +9,9 @@
 
 namespace plimber::platform {
 
-std::wstring Widen(std::string_view utf8);
-std::string Narrow(std::wstring_view wide);
+// Text in `code_page` (UTF-8 unless said) to and from the system's wide text.
+std::wstring Widen(std::string_view text, UINT code_page = CP_UTF8);
+std::string Narrow(std::wstring_view wide, UINT code_page = CP_UTF8);
 // The system's description of an error code, as UTF-8 without a line end.
 std::string SystemMessage(DWORD code);
 
