@@ -356,10 +356,7 @@ void Form1::endClick() { close(); }
 
 void Form1::optionClick() {
   statusReset();
-  FrmOptions* window = optionsWindow();
-  window->show();
-  window->raise();
-  window->activateWindow();
+  showModeless(optionsWindow());
 }
 
 void Form1::helphtmlClick() {
@@ -379,10 +376,7 @@ void Form1::iniFileClick() {
 
 void Form1::versionClick() {
   statusReset();
-  FrmAbout* window = aboutWindow();
-  window->show();
-  window->raise();
-  window->activateWindow();
+  showModeless(aboutWindow());
 }
 
 void Form1::toolbar1ButtonClick(QAction* button) {
@@ -410,6 +404,12 @@ void Form1::closeEvent(QCloseEvent* event) {
 }
 
 void Form1::statusReset() { SetStatusBold(false); }
+
+void Form1::showModeless(QWidget* window) {
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
 
 // The window's own operations.
 

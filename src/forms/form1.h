@@ -117,6 +117,8 @@ class Form1 : public QMainWindow, public HostWindow, public OptionsHost {
   // Starts the editor command with `path`; tells the user when it fails.
   bool startEditor(const QString& path);
   void warn(const QString& title, const QString& text);
+  // Shows an Options or About window without blocking this one.
+  void showModeless(QWidget* window);
   QString helpPagePath() const;
 
   Program& program_;
