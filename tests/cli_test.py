@@ -139,13 +139,13 @@ class CliTest(unittest.TestCase):
         cli = shutil.copy(CLI, bin_dir)
         log = self.write("garden.log", b"No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\n")
         # Without a settings file: 3, and no file is made.
-        r = subprocess.run([cli, "--settings"], capture_output=True)
+        r = subprocess.run([cli, "--show-settings"], capture_output=True)
         self.assertIn(b"[DirName]=3\n", r.stdout)
         self.assertIn(b"(not made yet)", r.stdout)
         self.assertFalse(os.path.exists(os.path.join(bin_dir, "qdv.ini")))
         with open(os.path.join(bin_dir, "qdv.ini"), "wb") as f:
             f.write(b"[DefaultDir]=/x\r\n[DirName]=5\r\n[Editor]=vi \r\n\r\n")
-        r = subprocess.run([cli, "--settings"], capture_output=True)
+        r = subprocess.run([cli, "--show-settings"], capture_output=True)
         self.assertEqual(r.stdout, f"settings file: {bin_dir}/qdv.ini\n"
                          "[DefaultDir]=/x\n[DirName]=5\n[Editor]=vi \n".encode())
         r = subprocess.run([cli, "--yes", log], capture_output=True)
@@ -154,6 +154,40 @@ class CliTest(unittest.TestCase):
         # -n still wins.
         r = subprocess.run([cli, "--yes", "-n", "2", log], capture_output=True)
         self.assertTrue(os.path.isfile(os.path.join(self.dir, "ga", "00001.eml")))
+
+    def test_settings_file_named_on_the_command_line(self):
+        log = self.write("garden.log", b"No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\n")
+        ini = self.write("my.ini", b"[DefaultDir]=/x\r\n[DirName]=4\r\n"
+                         b"[Editor]=vi \r\n\r\n")
+        shown = (f"settings file: {ini}\n"
+                 "[DefaultDir]=/x\n[DirName]=4\n[Editor]=vi \n").encode()
+        for args in (("--settings", ini, "--show-settings"),
+                     ("--show-settings", f"--settings={ini}")):
+            r = self.run_cli(*args)
+            self.assertEqual((r.returncode, r.stdout, r.stderr), (0, shown, b""),
+                             args)
+        # The file's folder-name length is the run's default.
+        r = self.run_cli("--settings", ini, "--yes", log)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertTrue(os.path.isfile(os.path.join(self.dir, "gard", "00001.eml")))
+        # A named file that is not there is an error, not the defaults.
+        missing = os.path.join(self.dir, "nope.ini")
+        r = self.run_cli("--settings", missing, "--yes", log)
+        self.assertEqual(r.returncode, 2)
+        self.assertIn(f"plimber-cli: error: {missing}: the settings file "
+                      "does not exist".encode(), r.stderr)
+        self.assertFalse(os.path.exists(missing))
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "gar")))
+
+    def test_old_spelling_of_show_settings(self):
+        # --settings alone showed the settings before it took a file; it
+        # still does, with a note on standard error.
+        r = self.run_cli("--settings")
+        self.assertEqual(r.returncode, 0)
+        self.assertTrue(r.stdout.startswith(b"settings file: "), r.stdout)
+        self.assertIn(b"[DirName]=", r.stdout)
+        self.assertIn(b"plimber-cli: note: '--settings' without a file", r.stderr)
+        self.assertIn(b"'--show-settings'", r.stderr)
 
     def interactive(self, answers, *args):
         """Runs the tool with a terminal on standard input and `answers`

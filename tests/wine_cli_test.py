@@ -90,7 +90,7 @@ class WineCliTest(unittest.TestCase):
         with open(os.path.join(tools, "qdv.ini"), "wb") as f:
             f.write(sjis("[DefaultDir]=C:\\ログ\\会議室\r\n[DirName]=5\r\n"
                          "[Editor]=z\r\n\r\n"))
-        r = subprocess.run([RUNNER, cli, "--settings"], capture_output=True,
+        r = subprocess.run([RUNNER, cli, "--show-settings"], capture_output=True,
                            timeout=120)
         self.assertEqual(r.returncode, 0, r.stderr)
         lines = r.stdout.decode().splitlines()

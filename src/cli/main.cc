@@ -39,7 +39,9 @@ void Usage(std::FILE* stream) {
       "      --full-auto          ask only before the first log\n"
       "  -y, --yes                answer every question OK or Yes unasked\n"
       "  -q, --quiet              print errors only\n"
-      "      --settings           show the settings file and its values and "
+      "      --settings FILE      read the settings from FILE instead of "
+      "qdv.ini\n"
+      "      --show-settings      show the settings file and its values and "
       "exit\n"
       "      --bell               sound the terminal bell after each log\n"
       "      --encoding NAME      the logs' code page: shift_jis (default),\n"
@@ -63,17 +65,62 @@ int UsageError(const std::string& message) {
   return kExitUsage;
 }
 
-// The settings file beside the program (or in the user's folder) gives the
-// default folder-name length. The command-line tool only reads it: a missing
-// file leaves the defaults and is not made.
-void LoadSettings(Program& program) {
+// The settings file beside the program (or in the user's folder), or the
+// one named by --settings, gives the default folder-name length. The
+// command-line tool only reads it: a missing file leaves the defaults and
+// is not made. A file named on the command line must be there: a wrong name
+// would otherwise go unnoticed. Returns false, with the reason printed, when
+// that file cannot be read.
+bool LoadSettings(Program& program, const std::string& named_path) {
   LocateProgram(program);
-  ChooseSettingsPath(program);
+  if (named_path.empty()) {
+    ChooseSettingsPath(program);
+  } else {
+    program.Settings.SettingsPath = named_path;
+  }
   SetDefaultSettings(program);
-  if (!platform::FileExists(program.Settings.SettingsPath)) return;
+  if (!platform::FileExists(program.Settings.SettingsPath)) {
+    if (named_path.empty()) return true;
+    std::fprintf(stderr,
+                 "plimber-cli: error: %s: the settings file does not exist\n",
+                 named_path.c_str());
+    return false;
+  }
   std::string error;
-  if (!ReadSettings(program, &error))
-    std::fprintf(stderr, "plimber-cli: warning: %s\n", error.c_str());
+  if (ReadSettings(program, &error)) return true;
+  std::fprintf(stderr, "plimber-cli: %s: %s\n",
+               named_path.empty() ? "warning" : "error", error.c_str());
+  return named_path.empty();
+}
+
+// The settings file to read: the value of the last --settings FILE before
+// "--", or empty for the usual place. Sets *show when --show-settings is
+// given, or --settings without a file (its meaning before --settings took a
+// file, kept working for now with a note).
+std::string SettingsPathArgument(const std::vector<std::string>& args,
+                                 bool* show) {
+  std::string path;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") break;
+    if (arg == "--show-settings") {
+      *show = true;
+    } else if (arg.rfind("--settings=", 0) == 0) {
+      path = arg.substr(sizeof("--settings=") - 1);
+    } else if (arg == "--settings") {
+      if (i + 1 < args.size() && args[i + 1] != "--") {
+        path = args[++i];
+      } else {
+        std::fputs(
+            "plimber-cli: note: '--settings' without a file shows the "
+            "settings; that spelling is now '--show-settings', and "
+            "'--settings FILE' reads FILE\n",
+            stderr);
+        *show = true;
+      }
+    }
+  }
+  return path;
 }
 
 int ShowSettings(Program& program) {
@@ -118,9 +165,12 @@ bool OptionValue(const std::vector<std::string>& args, size_t* i,
 int Main(int argc, char** argv) {
   platform::PrepareConsole();
   Program program(nullptr);
-  LoadSettings(program);
   const std::vector<std::string> args =
       platform::CommandLineArguments(argc, argv);
+  bool show_settings = false;
+  const std::string settings_path = SettingsPathArgument(args, &show_settings);
+  if (!LoadSettings(program, settings_path)) return kExitUsage;
+  if (show_settings) return ShowSettings(program);
   TerminalOptions options;
   options.DirNameLengthText = std::to_string(program.Settings.DirNameLength);
   bool full_auto = false;
@@ -158,8 +208,11 @@ int Main(int argc, char** argv) {
         return UsageError("the folder-name length '" + value +
                           "' is not a number from 0 to 32767");
       options.DirNameLengthText = value;
-    } else if (arg == "--settings") {
-      return ShowSettings(program);
+    } else if (arg == "--show-settings" || arg == "--settings" ||
+               arg.rfind("--settings=", 0) == 0) {
+      // Taken before the settings were read.
+      if (arg == "--settings" && i + 1 < args.size() && args[i + 1] != "--")
+        ++i;
     } else if (arg == "--full-auto") {
       full_auto = true;
     } else if (arg == "-y" || arg == "--yes") {
