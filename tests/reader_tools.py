@@ -142,10 +142,10 @@ def forum_log(tree, extra_body=""):
     return "\r\n".join(lines).encode("cp932")
 
 
-def run_cli(cli, *args):
+def run_cli(cli, *args, quiet=True):
     """Runs plimber-cli answering every question Yes, and returns its
     completed process; fails unless it exits 0."""
-    r = subprocess.run([cli, "--yes", "--quiet", *args],
+    r = subprocess.run([cli, "--yes", *(["--quiet"] if quiet else []), *args],
                        stdin=subprocess.DEVNULL, capture_output=True,
                        timeout=120)
     if r.returncode != 0:
