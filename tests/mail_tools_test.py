@@ -8,10 +8,7 @@ import email
 import email.policy
 import glob
 import os
-import shutil
 import subprocess
-import sys
-import tempfile
 import unittest
 
 import reader_tools as tools
@@ -69,22 +66,7 @@ def decoded_subject(shown):
     return None
 
 
-class ToolsTest(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="plimber-tools-test-")
-        self.mutt = tools.Mutt(self.dir)
-
-    def tearDown(self):
-        shutil.rmtree(self.dir)
-
-    def write(self, name, data):
-        path = os.path.join(self.dir, name)
-        with open(path, "wb") as f:
-            f.write(data)
-        return path
-
-
-class CharsetNameTest(ToolsTest):
+class CharsetNameTest(tools.ReaderTestCase):
     def test_which_names_the_readers_decode_windows_text_by(self):
         labels = list(LABELS)
         messages = [labelled_message(label, i) for i, label in enumerate(labels)]
@@ -110,7 +92,7 @@ class CharsetNameTest(ToolsTest):
                 self.assertEqual((python, mutt, iconv), LABELS[label])
 
 
-class MboxLineEndsTest(ToolsTest):
+class MboxLineEndsTest(tools.ReaderTestCase):
     """The tools on a hand-made mbox of three messages: what they make of
     LF line ends and of CR LF, which is what the mbox checks rest on."""
 
@@ -141,7 +123,7 @@ class MboxLineEndsTest(ToolsTest):
         self.assertTrue(all(tools.header_lines_ending_in_cr(m) for m in raw))
 
 
-class RunOutputTest(ToolsTest):
+class RunOutputTest(tools.ReaderTestCase):
     """plimber-cli's output of today, in the readers."""
 
     def convert(self, *args):
@@ -172,10 +154,6 @@ class RunOutputTest(ToolsTest):
 
 
 if __name__ == "__main__":
-    CLI = sys.argv.pop(1)
-    missing = tools.missing_tools("formail", "reformail", "mutt", "tmux",
-                                  "notmuch", "iconv")
-    if missing:
-        sys.exit(f"not installed: {', '.join(missing)} (scripts/setup.sh "
-                 "installs them)")
+    CLI = tools.cli_from_arguments("formail", "reformail", "mutt", "tmux",
+                                   "notmuch", "iconv")
     unittest.main(verbosity=2)

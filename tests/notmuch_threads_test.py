@@ -5,7 +5,6 @@ database, and its threads must be the reply tree."""
 
 import os
 import shutil
-import sys
 import tempfile
 import unittest
 
@@ -86,9 +85,5 @@ class NotmuchThreadsTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    CLI = sys.argv.pop(1)
-    missing = tools.missing_tools("notmuch")
-    if missing:
-        sys.exit(f"not installed: {', '.join(missing)} (scripts/setup.sh "
-                 "installs them)")
+    CLI = tools.cli_from_arguments("notmuch")
     unittest.main(verbosity=2)

@@ -15,7 +15,6 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 
@@ -80,20 +79,7 @@ def body_of(data):
     return b""
 
 
-class FeaturesTest(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="plimber-features-test-")
-        self.mutt = tools.Mutt(self.dir)
-
-    def tearDown(self):
-        shutil.rmtree(self.dir)
-
-    def write(self, name, data):
-        path = os.path.join(self.dir, name)
-        with open(path, "wb") as f:
-            f.write(data)
-        return path
-
+class FeaturesTest(tools.ReaderTestCase):
     def logs(self, *names, data=None):
         return [self.write(n, data or tools.forum_log(TREE)) for n in names]
 
@@ -302,10 +288,6 @@ class Utf8Test(FeaturesTest):
 
 
 if __name__ == "__main__":
-    CLI = sys.argv.pop(1)
-    missing = tools.missing_tools("formail", "reformail", "mutt", "tmux",
-                                  "notmuch", "iconv")
-    if missing:
-        sys.exit(f"not installed: {', '.join(missing)} (scripts/setup.sh "
-                 "installs them)")
+    CLI = tools.cli_from_arguments("formail", "reformail", "mutt", "tmux",
+                                   "notmuch", "iconv")
     unittest.main(verbosity=2)

@@ -8,7 +8,10 @@ import json
 import os
 import shutil
 import subprocess
+import sys
+import tempfile
 import time
+import unittest
 
 # The Debian package of each tool, for the message when one is missing.
 PACKAGES = {"formail": "procmail", "reformail": "maildrop", "mutt": "mutt",
@@ -19,6 +22,18 @@ def missing_tools(*tools):
     """The tools of `tools` that are not installed, with their packages."""
     return [f"{t} (package {PACKAGES[t]})" for t in tools
             if shutil.which(t) is None]
+
+
+def cli_from_arguments(*needed):
+    """Takes plimber-cli's path off the command line for a test program,
+    and ends the program with a message when a tool of `needed` is not
+    installed."""
+    cli = sys.argv.pop(1)
+    missing = missing_tools(*needed)
+    if missing:
+        sys.exit(f"not installed: {', '.join(missing)} (scripts/setup.sh "
+                 "installs them)")
+    return cli
 
 
 def header_of(message):
@@ -239,3 +254,21 @@ def threads_of_reply_tree(tree, make_id):
 def sorted_threads(threads):
     return sorted(threads, key=sorted)
 
+
+
+class ReaderTestCase(unittest.TestCase):
+    """A test with a temporary folder of its own and mutt set up in it."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="plimber-readers-test-")
+        self.mutt = Mutt(self.dir)
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def write(self, name, data):
+        """Writes `data` to the file `name` in the folder; returns its path."""
+        path = os.path.join(self.dir, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
