@@ -8,8 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev
   # the mail-reader tests: a real mail indexer, mbox splitters (formail,
-  # reformail) and a terminal mail reader
-  notmuch procmail maildrop mutt
+  # reformail) and a terminal mail reader with a terminal to run it in
+  notmuch procmail maildrop mutt tmux
   # the desktop program, its tests and screenshots
   qt6-base-dev libgl-dev xvfb xauth fonts-ipafont-gothic
   # the benchmark (bench/run.sh) and its peers
