@@ -7,8 +7,9 @@ packages=(
   # the build and the core's tests
   build-essential cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev
-  # the threading test: a real mail indexer
-  notmuch
+  # the mail-reader tests: a real mail indexer, mbox splitters (formail,
+  # reformail) and a terminal mail reader with a terminal to run it in
+  notmuch procmail maildrop mutt tmux
   # the desktop program, its tests and screenshots
   qt6-base-dev libgl-dev xvfb xauth fonts-ipafont-gothic
   # the benchmark (bench/run.sh) and its peers
