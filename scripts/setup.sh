@@ -12,6 +12,8 @@ packages=(
   notmuch procmail maildrop mutt tmux
   # the desktop program, its tests and screenshots
   qt6-base-dev libgl-dev xvfb xauth fonts-ipafont-gothic
+  # the screenshots: a real window manager, as a user has one
+  openbox
   # the benchmark (bench/run.sh) and its peers
   libbenchmark-dev time git
   # fuzzing (clang's libFuzzer and sanitizer runtimes)
@@ -26,14 +28,22 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The windows are tested and drawn in a Japanese locale as well.
+has_ja_locale() { locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; }
+[ ${#missing[@]} -eq 0 ] && has_ja_locale && exit 0
 
-echo "setup: installing ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "setup: need root or sudo to install ${missing[*]}" >&2; exit 1; }
+  command -v sudo >/dev/null || { echo "setup: need root or sudo to install ${missing[*]} and the ja_JP.UTF-8 locale" >&2; exit 1; }
   sudo=sudo
 fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if ! has_ja_locale; then
+  echo "setup: generating the ja_JP.UTF-8 locale"
+  $sudo localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+fi

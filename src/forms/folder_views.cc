@@ -122,8 +122,8 @@ void FolderTree::rebuild() {
     parent = item;
     current = item;
   }
-  const QStringList children =
-      QDir(path_).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+  const QStringList children = QDir(path_).entryList(
+      QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
   for (const QString& name : children) {
     auto* item = new QTreeWidgetItem(QStringList(name));
     item->setData(0, kPathRole,

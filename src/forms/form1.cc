@@ -16,9 +16,12 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <QWindow>
 
 #include "convert/conversion_run.h"
 #include "forms/folder_views.h"
+#include "forms/japanese_font.h"
+#include "forms/length_box.h"
 #include "forms/tool_icons.h"
 #include "forms/twips.h"
 #include "global/settings.h"
@@ -79,6 +82,9 @@ Form1::Form1(Program& program, Form1Services services, QWidget* parent)
   // A fixed frame without minimize and maximize boxes.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  // The font of the Options and About windows, set before the controls that
+  // are sized to it.
+  setFont(JapaneseUiFont(9));
   createControls();
   createMenus();
   load();
@@ -86,10 +92,12 @@ Form1::Form1(Program& program, Form1Services services, QWidget* parent)
   adjustSize();
   if (const QScreen* shown_on = screen())
     move(shown_on->availableGeometry().center() - rect().center());
-  showStartupProblems();
 }
 
 Form1::~Form1() {
+  // The Options and About windows are windows of their own, not children.
+  delete options_.data();
+  delete about_.data();
   if (program_.Host == this) program_.Host = nullptr;
 }
 
@@ -101,16 +109,14 @@ void Form1::load() {
   services_.choose_settings_path(program_);
   std::string error;
   if (!ReadSettings(program_, &error)) {
-    startup_problems_ << tr("設定ファイルを読めませんでした。"
-                            "既定の設定で始めます。\n%1")
-                             .arg(QDir::toNativeSeparators(
-                                 QString::fromStdString(error)));
+    startup_problems_ << tr("設定ファイル「%1」を読めませんでした。"
+                            "既定の設定で始めます。\n理由: %2")
+                             .arg(settingsPath(), settingsReason(error));
   }
   optionsWindow();
   aboutWindow();
   openFolderViews();
-  for (int n = 1; n <= 9; ++n) combo1_->addItem(QString::number(n));
-  combo1_->setEditText(QString::number(program_.Settings.DirNameLength));
+  combo1_->showLength(program_.Settings.DirNameLength);
 }
 
 void Form1::loadImages() {
@@ -169,11 +175,11 @@ void Form1::createControls() {
   label2_->setToolTip(
       tr("　ログファイル名の先頭から何文字目までをフォルダ名にしますか？"));
 
-  combo1_ = new QComboBox(client);
-  place(combo1_, "Combo1", 1620, 4320, 495, 300);
+  // Beside its label: it widens to the right.
+  combo1_ = new LengthBox(TwipsRect(*this, 1620, 4320, 495, 300), Qt::LeftEdge,
+                          client);
+  combo1_->setObjectName(QStringLiteral("Combo1"));
   MakeLightBlue(combo1_);
-  combo1_->setEditable(true);
-  combo1_->setInsertPolicy(QComboBox::NoInsert);
 
   check1_ = new QCheckBox(tr("Full Auto"), client);
   place(check1_, "Check1", 2700, 4380, 1275, 195);
@@ -211,12 +217,15 @@ void Form1::createMenus() {
   };
   QMenu* file = menuBar()->addMenu(tr("file"));
   file->setObjectName(QStringLiteral("file"));
+  // A menu opens as a window of its own: it takes the window's font.
+  file->setAttribute(Qt::WA_WindowPropagation);
   add(file, "edit", tr("edit"), &Form1::editClick);
   add(file, "run", tr("run"), &Form1::runClick);
   add(file, "end", tr("end"), &Form1::endClick);
   add(menuBar(), "option", tr("option"), &Form1::optionClick);
   QMenu* help = menuBar()->addMenu(tr("help"));
   help->setObjectName(QStringLiteral("help"));
+  help->setAttribute(Qt::WA_WindowPropagation);
   add(help, "helphtml", tr("help HTML"), &Form1::helphtmlClick);
   add(help, "ini_file", tr("ini_file"), &Form1::iniFileClick);
   add(help, "version", tr("version"), &Form1::versionClick);
@@ -283,6 +292,25 @@ void Form1::openFolderViews() {
   moveDir1(folder);
 }
 
+void Form1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // Told once the window is on screen, so that the box stands in front of
+  // it.
+  if (!startup_problems_.isEmpty() && windowHandle() != nullptr)
+    windowHandle()->installEventFilter(this);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::Expose &&
+      windowHandle()->isExposed()) {
+    windowHandle()->removeEventFilter(this);
+    // After the window's first picture has been drawn.
+    QMetaObject::invokeMethod(this, &Form1::showStartupProblems,
+                              Qt::QueuedConnection);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
 void Form1::showStartupProblems() {
   if (startup_problems_.isEmpty()) return;
   warn(windowTitle(), startup_problems_.join(QStringLiteral("\n\n")));
@@ -320,7 +348,9 @@ void Form1::dir1Change() {
   statusReset();
   const QString path = dir1_->path();
   file1_->clear();
-  file1_->addItems(QDir(path).entryList(QDir::Files, QDir::Name));
+  // Every file, hidden and system ones too.
+  file1_->addItems(QDir(path).entryList(
+      QDir::Files | QDir::Hidden | QDir::System, QDir::Name));
   label1_->setCaption(path);
 }
 
@@ -488,12 +518,12 @@ void Form1::warn(const QString& title, const QString& text) {
 }
 
 FrmOptions* Form1::optionsWindow() {
-  if (!options_) options_ = new FrmOptions(program_, *this, this);
+  if (!options_) options_ = new FrmOptions(program_, *this);
   return options_;
 }
 
 FrmAbout* Form1::aboutWindow() {
-  if (!about_) about_ = new FrmAbout(services_.open_url, this);
+  if (!about_) about_ = new FrmAbout(services_.open_url);
   return about_;
 }
 
@@ -604,9 +634,23 @@ void Form1::setFolderPath(const QString& path) {
 
 void Form1::reportSettingsError(const QString& message) {
   warn(tr(" ini_file!!"),
-       tr("設定ファイルに書き込めませんでした。設定はこのプログラムを終了する"
-          "まで有効です。\n\n%1")
-           .arg(QDir::toNativeSeparators(message)));
+       tr("設定ファイル「%1」に書き込めませんでした。設定はこのプログラムを"
+          "終了するまで有効です。\n理由: %2")
+           .arg(settingsPath(), settingsReason(message.toStdString())));
+}
+
+QString Form1::settingsPath() const {
+  return QDir::toNativeSeparators(
+      QString::fromStdString(program_.Settings.SettingsPath));
+}
+
+QString Form1::settingsReason(const std::string& error) const {
+  if (QFileInfo(settingsPath()).isDir())
+    return tr("ファイルではなくフォルダです。");
+  // The settings' failures read "<settings file>: <the system's reason>".
+  const std::string prefix = program_.Settings.SettingsPath + ": ";
+  const bool named = error.compare(0, prefix.size(), prefix) == 0;
+  return QString::fromStdString(named ? error.substr(prefix.size()) : error);
 }
 
 }  // namespace plimber

@@ -30,6 +30,7 @@ namespace plimber {
 
 class FolderLabel;
 class FolderTree;
+class LengthBox;
 
 // What the window needs of the system, replaceable by tests.
 struct Form1Services {
@@ -48,14 +49,16 @@ class Form1 : public QMainWindow, public HostWindow, public OptionsHost {
   Q_OBJECT
 
  public:
-  // Runs the start-up sequence; show() then shows the window centred.
+  // Runs the start-up sequence; show() then shows the window centred, and
+  // then any problem met at start-up.
   // `program` must outlive the window, which becomes its host.
   explicit Form1(Program& program, QWidget* parent = nullptr);
   Form1(Program& program, Form1Services services, QWidget* parent = nullptr);
   ~Form1() override;
 
   // The Options and About windows, made anew (hidden) when their close box
-  // has discarded them.
+  // has discarded them. Windows of their own, placed by the system and
+  // free to go behind this one; this window owns them.
   FrmOptions* optionsWindow();
   FrmAbout* aboutWindow();
 
@@ -86,6 +89,8 @@ class Form1 : public QMainWindow, public HostWindow, public OptionsHost {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void load();
@@ -94,6 +99,7 @@ class Form1 : public QMainWindow, public HostWindow, public OptionsHost {
   void createMenus();
   void createToolBar();
   void openFolderViews();
+  // The problems met at start-up, in one box; once the window is shown.
   void showStartupProblems();
 
   // Handlers, named by control and event.
@@ -120,6 +126,10 @@ class Form1 : public QMainWindow, public HostWindow, public OptionsHost {
   // Shows an Options or About window without blocking this one.
   void showModeless(QWidget* window);
   QString helpPagePath() const;
+  // The settings file, and the reason its read or write failed, for the
+  // user.
+  QString settingsPath() const;
+  QString settingsReason(const std::string& error) const;
 
   Program& program_;
   Form1Services services_;
@@ -132,7 +142,7 @@ class Form1 : public QMainWindow, public HostWindow, public OptionsHost {
   FolderTree* dir1_ = nullptr;
   FolderLabel* label1_ = nullptr;
   QLabel* label2_ = nullptr;
-  QComboBox* combo1_ = nullptr;
+  LengthBox* combo1_ = nullptr;
   QCheckBox* check1_ = nullptr;
   QFrame* status_bar1_ = nullptr;
   QLabel* panels_[2] = {nullptr, nullptr};

@@ -12,6 +12,7 @@
 #include "forms/japanese_font.h"
 #include "forms/twips.h"
 #include "forms_config.h"
+#include "plimber_config.h"
 
 namespace plimber {
 namespace {
@@ -32,8 +33,8 @@ void SetTextColor(QLabel* label, QPalette::ColorRole role,
 
 }  // namespace
 
-FrmAbout::FrmAbout(OpenUrlFunction open_url, QWidget* parent)
-    : QDialog(parent),
+FrmAbout::FrmAbout(OpenUrlFunction open_url)
+    : QWidget(nullptr),
       open_url_(std::move(open_url)),
       background_(QStringLiteral(":/forms/about_background.png")) {
   setWindowTitle(QStringLiteral("     version infomation"));
@@ -41,7 +42,6 @@ FrmAbout::FrmAbout(OpenUrlFunction open_url, QWidget* parent)
   // An ordinary, sizeable frame; the background follows the size.
   setWindowFlags(Qt::Window);
   setAttribute(Qt::WA_DeleteOnClose);
-  setModal(false);
   setFont(JapaneseUiFont(9));
   resize(QSize(TwipsToPixelsX(*this, 5040), TwipsToPixelsY(*this, 4545)));
 
@@ -50,7 +50,10 @@ FrmAbout::FrmAbout(OpenUrlFunction open_url, QWidget* parent)
   QFont title_font = JapaneseUiFont(9);
   title_font.setBold(true);
   title->setFont(title_font);  // in the system's window-text colour
-  SetTextColor(addLabel("Label2", QStringLiteral(" version 1.0.8   1999.11"),
+  // The version the programs tell with --version.
+  SetTextColor(addLabel("Label2",
+                        QStringLiteral(" version %1   1999.11")
+                            .arg(QString::fromLatin1(kVersion)),
                         1980, 540, 1995, 210),
                QPalette::WindowText, Qt::black);
   SetTextColor(addLabel("lblDescription", tr("made by Plimber Works"), 720, 780,
@@ -119,18 +122,17 @@ bool FrmAbout::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  return QDialog::eventFilter(watched, event);
+  return QWidget::eventFilter(watched, event);
 }
 
 void FrmAbout::keyPressEvent(QKeyEvent* event) {
-  // Esc presses "cancel", which hides the window; the dialog's own Esc
-  // handling would discard it.
+  // Esc presses "cancel", which hides the window.
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
     cmd_cancel_->click();
     event->accept();
     return;
   }
-  QDialog::keyPressEvent(event);
+  QWidget::keyPressEvent(event);
 }
 
 void FrmAbout::paintEvent(QPaintEvent*) {

@@ -1,10 +1,11 @@
 // frmAbout: the product's name and version and the maker's two links.
-// Modeless; "cancel" and Esc hide it, its close box discards it.
+// A window of its own, beside the main window; "cancel" and Esc hide it,
+// its close box discards it.
 #ifndef PLIMBER_FORMS_FRM_ABOUT_H_
 #define PLIMBER_FORMS_FRM_ABOUT_H_
 
-#include <QDialog>
 #include <QPixmap>
+#include <QWidget>
 
 #include "forms/desktop.h"
 
@@ -15,14 +16,14 @@ class QPushButton;
 
 namespace plimber {
 
-class FrmAbout : public QDialog {
+class FrmAbout : public QWidget {
   Q_OBJECT
 
  public:
   // The links go to `open_url`: "mailto:" and the maker's address, and the
-  // maker's web page.
-  explicit FrmAbout(OpenUrlFunction open_url = OpenWithDesktop,
-                    QWidget* parent = nullptr);
+  // maker's web page. Hidden until shown, where the system puts new
+  // windows.
+  explicit FrmAbout(OpenUrlFunction open_url = OpenWithDesktop);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

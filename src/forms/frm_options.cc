@@ -1,6 +1,5 @@
 #include "forms/frm_options.h"
 
-#include <QComboBox>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "forms/japanese_font.h"
+#include "forms/length_box.h"
 #include "forms/twips.h"
 #include "global/number.h"
 #include "global/settings.h"
@@ -71,16 +71,17 @@ QString Framed(const std::string& value) {
 
 }  // namespace
 
-FrmOptions::FrmOptions(Program& program, OptionsHost& host, QWidget* parent)
-    : QDialog(parent), program_(program), host_(host) {
+FrmOptions::FrmOptions(Program& program, OptionsHost& host)
+    : QWidget(nullptr), program_(program), host_(host) {
   setWindowTitle(QStringLiteral("     options"));
   setWindowIcon(QIcon(QStringLiteral(":/forms/options_icon.png")));
-  // A fixed dialog frame: a close box, no minimize or maximize box.
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+  // A fixed dialog frame: a close box, no minimize or maximize box. An
+  // ordinary window, not a dialog, which the system would keep above the
+  // main window.
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint |
                  Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setAttribute(Qt::WA_DeleteOnClose);
-  setModal(false);
   setFont(JapaneseUiFont(9));
   setFixedSize(QSize(TwipsToPixelsX(*this, 5745), TwipsToPixelsY(*this, 5955)));
   createControls();
@@ -122,11 +123,10 @@ void FrmOptions::createControls() {
 
   // Each section label first, so that what stands on it is drawn above it.
   label1_ = section("Label1", 120, 120, 5475, 975);
-  combo1_ = new QComboBox(this);
+  // At the right edge of its section: it widens to the left.
+  combo1_ =
+      new LengthBox(TwipsRect(*this, 4920, 240, 555, 300), Qt::RightEdge, this);
   combo1_->setObjectName(QStringLiteral("Combo1"));
-  combo1_->setEditable(true);
-  combo1_->setInsertPolicy(QComboBox::NoInsert);
-  combo1_->setGeometry(TwipsRect(*this, 4920, 240, 555, 300));
   label2_ = section("Label2", 120, 1200, 5475, 1335);
   label3_ = framed_value("Label3", 240, 2220);
   label6_ = section("Label6", 120, 2640, 5475, 1335);
@@ -147,8 +147,7 @@ void FrmOptions::createControls() {
 
 void FrmOptions::Load() {
   const Settings& s = program_.Settings;
-  for (int i = 1; i <= 9; ++i) combo1_->addItem(QString::number(i));
-  combo1_->setEditText(QString::number(s.DirNameLength));
+  combo1_->showLength(s.DirNameLength);
   label1_->setText(Label1Text());
   label2_->setText(Label2Text());
   label3_->setText(Framed(s.EditorCommand));
@@ -171,14 +170,13 @@ void FrmOptions::TakeDefaultDir() {
 }
 
 void FrmOptions::keyPressEvent(QKeyEvent* event) {
-  // Esc presses "cancel", which hides the window; the dialog's own Esc
-  // handling would discard it.
+  // Esc presses "cancel", which hides the window.
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
     cmd_cancel_->click();
     event->accept();
     return;
   }
-  QDialog::keyPressEvent(event);
+  QWidget::keyPressEvent(event);
 }
 
 void FrmOptions::cmdOKClick() {
@@ -191,8 +189,8 @@ void FrmOptions::cmdOKClick() {
       length > std::numeric_limits<int16_t>::max()) {
     QMessageBox::warning(
         this, QStringLiteral(" DirName?"),
-        tr("The folder-name length must be a number from %1 to %2.\n"
-           "It stays %3.")
+        tr("フォルダ名の文字数には %1 から %2 までの数を指定してください。\n"
+           "文字数は %3 のままです。")
             .arg(std::numeric_limits<int16_t>::min())
             .arg(std::numeric_limits<int16_t>::max())
             .arg(s.DirNameLength));

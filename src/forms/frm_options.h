@@ -1,21 +1,23 @@
 // frmOptions: the settings with a short explanation of each; sets the
 // folder-name length, takes the main window's folder as the default folder
-// and resets the settings file. Modeless; "set" and "cancel" (and Esc) hide
-// it, so that what was typed survives; its close box discards it.
+// and resets the settings file. A window of its own, beside the main
+// window; "set" and "cancel" (and Esc) hide it, so that what was typed
+// survives; its close box discards it.
 #ifndef PLIMBER_FORMS_FRM_OPTIONS_H_
 #define PLIMBER_FORMS_FRM_OPTIONS_H_
 
-#include <QDialog>
 #include <QString>
+#include <QWidget>
 
 #include "global/program.h"
 
-class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
 
 namespace plimber {
+
+class LengthBox;
 
 // What frmOptions needs of the main window.
 class OptionsHost {
@@ -29,13 +31,14 @@ class OptionsHost {
   virtual void reportSettingsError(const QString& message) = 0;
 };
 
-class FrmOptions : public QDialog {
+class FrmOptions : public QWidget {
   Q_OBJECT
 
  public:
   // `program` and `host` must outlive the window. The window is filled from
-  // the settings as they are now, and stays hidden until shown.
-  FrmOptions(Program& program, OptionsHost& host, QWidget* parent = nullptr);
+  // the settings as they are now, and stays hidden until shown, where the
+  // system puts new windows.
+  FrmOptions(Program& program, OptionsHost& host);
 
   // Label3 and Label5 from the Settings record as it is now.
   void refreshLabels();
@@ -59,7 +62,7 @@ class FrmOptions : public QDialog {
   Program& program_;
   OptionsHost& host_;
   QLabel* label1_ = nullptr;
-  QComboBox* combo1_ = nullptr;
+  LengthBox* combo1_ = nullptr;
   QLabel* label2_ = nullptr;
   QLabel* label3_ = nullptr;
   QLabel* label6_ = nullptr;

@@ -15,10 +15,12 @@ QFont JapaneseUiFont(int point_size) {
       QStringLiteral("VL PGothic"),      QStringLiteral("Noto Sans CJK JP"),
       QStringLiteral("Hiragino Sans"),   QStringLiteral("IPAGothic"),
   };
-  const QStringList installed = QFontDatabase::families();
   QFont font = QGuiApplication::font();
   for (const QString& family : kFamilies) {
-    if (installed.contains(family, Qt::CaseInsensitive)) {
+    // Asked by name: the list of families holds the names of the user's
+    // language ("IPA Pゴシック" in a Japanese session), which a lookup in it
+    // by the English name would miss.
+    if (QFontDatabase::hasFamily(family)) {
       font.setFamily(family);
       break;
     }

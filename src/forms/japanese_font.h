@@ -1,5 +1,6 @@
-// The font of the Options and About windows: "ＭＳ Ｐゴシック" where the
-// system has it, else the closest proportional Japanese Gothic font found.
+// The font of the three windows: "ＭＳ Ｐゴシック" where the system has it,
+// else the closest proportional Japanese Gothic font found, whatever the
+// locale.
 #ifndef PLIMBER_FORMS_JAPANESE_FONT_H_
 #define PLIMBER_FORMS_JAPANESE_FONT_H_
 

@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QSet>
 #include <QStatusBar>
@@ -20,7 +23,6 @@
 #include <memory>
 
 #include "forms/form1.h"
-#include "forms/twips.h"
 #include "platform/command_line.h"
 #include "platform/locations.h"
 
@@ -34,6 +36,8 @@ class BoxAnswers : public QObject {
   struct Box {
     QString title;
     QString text;
+    // Whether it stood in front of the main window, on screen already.
+    bool overShownWindow;
   };
 
   explicit BoxAnswers(QList<QMessageBox::StandardButton> answers)
@@ -54,7 +58,11 @@ class BoxAnswers : public QObject {
   void answer() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;
-    boxes << Box{box->windowTitle(), box->text()};
+    const QWidget* owner = box->parentWidget();
+    boxes << Box{box->windowTitle(), box->text(),
+                 owner != nullptr && owner->isVisible() &&
+                     owner->windowHandle() != nullptr &&
+                     owner->windowHandle()->isExposed()};
     if (answers_.isEmpty()) {
       ++unexpected_;
       box->close();
@@ -105,8 +113,14 @@ class TestForm1 : public QObject {
 
   void controlsAtTheirPlaces_data();
   void controlsAtTheirPlaces();
+  void captionsAndTips_data();
+  void captionsAndTips();
+  void menuCaptionsInOrder();
+  void menusOpenFromTheMenuBar();
+  void lengthBoxFollowsItsText();
   void startUpOpensTheDefaultFolder();
   void startUpFallsBackToHome();
+  void unreadableSettingsAreTold();
   void toolBarHasItsThirteenEntries();
   void toolBarDispatch_data();
   void toolBarDispatch();
@@ -253,63 +267,195 @@ void TestForm1::trigger(const char* action) {
   item->trigger();
 }
 
+// The designed places in pixels at 96 dpi (a twip is 1/15 pixel there).
 void TestForm1::controlsAtTheirPlaces_data() {
   QTest::addColumn<QString>("name");
-  QTest::addColumn<QRect>("twips");
+  QTest::addColumn<QRect>("pixels");
   QTest::addColumn<bool>("lightBlue");
-  QTest::newRow("Toolbar1") << "Toolbar1" << QRect(0, 0, 4470, 330) << false;
-  QTest::newRow("File1") << "File1" << QRect(2460, 660, 1815, 2970) << true;
-  QTest::newRow("Drive1") << "Drive1" << QRect(180, 720, 2055, 300) << true;
-  QTest::newRow("Dir1") << "Dir1" << QRect(180, 1200, 2055, 2400) << true;
-  QTest::newRow("Label1") << "Label1" << QRect(180, 3840, 4095, 255) << false;
-  QTest::newRow("Label2") << "Label2" << QRect(180, 4380, 1335, 195) << false;
-  QTest::newRow("Combo1") << "Combo1" << QRect(1620, 4320, 495, 300) << true;
-  QTest::newRow("Check1") << "Check1" << QRect(2700, 4380, 1275, 195) << false;
+  QTest::newRow("Toolbar1") << "Toolbar1" << QRect(0, 0, 298, 22) << false;
+  QTest::newRow("File1") << "File1" << QRect(164, 44, 121, 198) << true;
+  QTest::newRow("Drive1") << "Drive1" << QRect(12, 48, 137, 20) << true;
+  QTest::newRow("Dir1") << "Dir1" << QRect(12, 80, 137, 160) << true;
+  QTest::newRow("Label1") << "Label1" << QRect(12, 256, 273, 17) << false;
+  QTest::newRow("Label2") << "Label2" << QRect(12, 292, 89, 13) << false;
+  QTest::newRow("Combo1") << "Combo1" << QRect(108, 288, 33, 20) << true;
+  QTest::newRow("Check1") << "Check1" << QRect(180, 292, 85, 13) << false;
   QTest::newRow("StatusBar1")
-      << "StatusBar1" << QRect(0, 4785, 4470, 270) << false;
+      << "StatusBar1" << QRect(0, 319, 298, 18) << false;
 }
 
 void TestForm1::controlsAtTheirPlaces() {
   QFETCH(QString, name);
-  QFETCH(QRect, twips);
+  QFETCH(QRect, pixels);
   QFETCH(bool, lightBlue);
   QVERIFY(makeWindow());
+  if (window_->logicalDpiX() != 96 || window_->logicalDpiY() != 96)
+    QSKIP("the designed pixels are those of a 96 dpi screen");
   QWidget* widget = control<QWidget>(qPrintable(name));
   QVERIFY(widget != nullptr);
-  const QRect expected =
-      TwipsRect(*window_, twips.x(), twips.y(), twips.width(), twips.height());
   const QRect actual = widget->geometry();
-  QCOMPARE(actual.x(), expected.x());
-  QCOMPARE(actual.width(), expected.width());
-  if (actual.height() == expected.height()) {
-    QCOMPARE(actual.y(), expected.y());
+  QCOMPARE(actual.x(), pixels.x());
+  if (name == "Combo1") {
+    // Widens to the right when its text needs more room.
+    QVERIFY(actual.width() >= pixels.width());
+  } else {
+    QCOMPARE(actual.width(), pixels.width());
+  }
+  if (actual.height() == pixels.height()) {
+    QCOMPARE(actual.y(), pixels.y());
   } else {
     // Grown to what the style needs, around the same middle line.
-    QVERIFY(actual.height() > expected.height());
+    QVERIFY(actual.height() > pixels.height());
     QCOMPARE(actual.height(), widget->sizeHint().height());
-    QVERIFY(qAbs(actual.center().y() - expected.center().y()) <= 1);
+    QVERIFY(qAbs(actual.center().y() - pixels.center().y()) <= 1);
   }
   QCOMPARE(widget->parentWidget(), window_->centralWidget());
   if (lightBlue)
     QCOMPARE(widget->palette().color(QPalette::Base), QColor(192, 192, 255));
-  QCOMPARE(
-      window_->centralWidget()->size(),
-      QSize(TwipsToPixelsX(*window_, 4470), TwipsToPixelsY(*window_, 5055)));
-  QCOMPARE(window_->windowTitle(), QStringLiteral("   ZEBB-2 (Plimber)"));
+  QCOMPARE(window_->centralWidget()->size(), QSize(298, 337));
   QVERIFY(window_->minimumSize() == window_->maximumSize());
 }
 
+void TestForm1::captionsAndTips_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QString>("tip");
+  QTest::newRow("File1")
+      << "File1" << QString()
+      << QStringLiteral(
+             "同時に複数のファイルを選択、処理する事ができます。\u3000また、エ"
+             "ディタを選択しダブルクリックすると、呼び出すエディタを変更できま"
+             "す。");
+  QTest::newRow("Dir1") << "Dir1" << QString()
+                        << QStringLiteral(
+                               "ダブルクリックでフォルダを選択してください。");
+  QTest::newRow("Label2")
+      << "Label2" << QStringLiteral("Directory Name")
+      << QStringLiteral(
+             "\u3000ログファイル名の先頭から何文字目までをフォルダ"
+             "名にしますか？");
+  QTest::newRow("Check1") << "Check1" << QStringLiteral("Full Auto")
+                          << QStringLiteral(
+                                 "複数選択実行時の問い合わせを一切行ないません"
+                                 "。");
+  QTest::newRow("panel1") << "panel1" << QStringLiteral(" status") << QString();
+  QTest::newRow("panel2") << "panel2" << QStringLiteral("status") << QString();
+}
+
+void TestForm1::captionsAndTips() {
+  QFETCH(QString, name);
+  QFETCH(QString, caption);
+  QFETCH(QString, tip);
+  QVERIFY(makeWindow());
+  QCOMPARE(window_->windowTitle(), QStringLiteral("   ZEBB-2 (Plimber)"));
+  QWidget* widget = control<QWidget>(qPrintable(name));
+  QVERIFY(widget != nullptr);
+  if (auto* label = qobject_cast<QLabel*>(widget))
+    QCOMPARE(label->text(), caption);
+  if (auto* button = qobject_cast<QAbstractButton*>(widget))
+    QCOMPARE(button->text(), caption);
+  QCOMPARE(widget->toolTip(), tip);
+}
+
+void TestForm1::menuCaptionsInOrder() {
+  QVERIFY(makeWindow());
+  auto captions = [](const QList<QAction*>& actions) {
+    QStringList result;
+    for (const QAction* action : actions)
+      result << action->objectName() + "=" + action->text();
+    return result;
+  };
+  QMenuBar* bar = window_->menuBar();
+  QStringList titles;
+  for (const QAction* action : bar->actions()) titles << action->text();
+  QCOMPARE(titles, QStringList({"file", "option", "help"}));
+  QCOMPARE(bar->actions()[1]->objectName(), QStringLiteral("option"));
+  QVERIFY(bar->actions()[1]->menu() == nullptr);
+  QMenu* file = bar->actions()[0]->menu();
+  QMenu* help = bar->actions()[2]->menu();
+  QVERIFY(file != nullptr && help != nullptr);
+  QCOMPARE(captions(file->actions()),
+           QStringList({"edit=edit", "run=run", "end=end"}));
+  QCOMPARE(captions(help->actions()),
+           QStringList(
+               {"helphtml=help HTML", "ini_file=ini_file", "version=version"}));
+}
+
+// The menus as a user opens them: a click on the title, then the keys.
+void TestForm1::menusOpenFromTheMenuBar() {
+  QVERIFY(makeWindow());
+  QMenuBar* bar = window_->menuBar();
+  QMenu* help = bar->actions()[2]->menu();
+  QTest::mouseClick(bar, Qt::LeftButton, {},
+                    bar->actionGeometry(bar->actions()[2]).center());
+  QTRY_VERIFY(help->isVisible());
+  for (int down = 0; down < 3; ++down) QTest::keyClick(help, Qt::Key_Down);
+  QCOMPARE(help->activeAction()->text(), QStringLiteral("version"));
+  QTest::keyClick(help, Qt::Key_Return);
+  QTRY_VERIFY(window_->aboutWindow()->isVisible());
+  QVERIFY(!help->isVisible());
+
+  QTest::mouseClick(bar, Qt::LeftButton, {},
+                    bar->actionGeometry(bar->actions()[1]).center());
+  QTRY_VERIFY(window_->optionsWindow()->isVisible());
+
+  writeFile(logs_ + "/a.log", "x");
+  QMenu* file = bar->actions()[0]->menu();
+  QTest::mouseClick(bar, Qt::LeftButton, {},
+                    bar->actionGeometry(bar->actions()[0]).center());
+  QTRY_VERIFY(file->isVisible());
+  QTest::keyClick(file, Qt::Key_Down);
+  QTest::keyClick(file, Qt::Key_Down);
+  QCOMPARE(file->activeAction()->text(), QStringLiteral("run"));
+  QTest::keyClick(file, Qt::Key_Return);
+  // Nothing selected: the run ends at once.
+  QTRY_COMPARE(window_->statusText(1), QStringLiteral("end"));
+}
+
+// The list of the box highlights the item its text names, at start-up and
+// as the user types.
+void TestForm1::lengthBoxFollowsItsText() {
+  const std::string text = "[DefaultDir]=" + Native(logs_).toStdString() +
+                           "\r\n[DirName]=2\r\n[Editor]=ed \r\n\r\n";
+  const std::string bytes = platform::SettingsTextToFile(text);
+  writeFile(prog_ + "/qdv.ini", QByteArray(bytes.data(), bytes.size()));
+  QVERIFY(makeWindow());
+  auto* combo1 = control<QComboBox>("Combo1");
+  QCOMPARE(combo1->currentText(), QStringLiteral("2"));
+  QCOMPARE(combo1->currentIndex(), 1);
+  combo1->lineEdit()->selectAll();
+  QTest::keyClicks(combo1->lineEdit(), QStringLiteral("7"));
+  QCOMPARE(combo1->currentText(), QStringLiteral("7"));
+  QCOMPARE(combo1->currentIndex(), 6);
+  // A text that names no item leaves the highlight where it was.
+  QTest::keyClicks(combo1->lineEdit(), QStringLiteral("x"));
+  QCOMPARE(combo1->currentText(), QStringLiteral("7x"));
+  QCOMPARE(combo1->currentIndex(), 6);
+  QCOMPARE(QString::fromStdString(window_->FolderNameLengthText()),
+           QStringLiteral("7x"));
+
+  FrmOptions* options = window_->optionsWindow();
+  options->show();
+  auto* box = options->findChild<QComboBox*>(QStringLiteral("Combo1"));
+  QCOMPARE(box->currentText(), QStringLiteral("2"));
+  QCOMPARE(box->currentIndex(), 1);
+  box->lineEdit()->selectAll();
+  QTest::keyClicks(box->lineEdit(), QStringLiteral("9"));
+  QCOMPARE(box->currentIndex(), 8);
+}
+
 void TestForm1::startUpOpensTheDefaultFolder() {
-  for (const char* name : {"b.log", "A.txt", "c.dat"})
+  for (const char* name : {"b.log", "A.txt", "c.dat", ".hidden.log"})
     writeFile(logs_ + "/" + name, "x");
-  QVERIFY(QDir(logs_).mkdir(QStringLiteral("sub")));
+  for (const char* name : {"sub", ".hidden"})
+    QVERIFY(QDir(logs_).mkdir(QLatin1String(name)));
   QVERIFY(makeWindow());
   QCOMPARE(control<QLabel>("Label1")->toolTip(), Native(logs_));
   QCOMPARE(QString::fromStdString(window_->ShownFolder()), Native(logs_));
   auto* file1 = control<QListWidget>("File1");
   QStringList names;
   for (int i = 0; i < file1->count(); ++i) names << file1->item(i)->text();
-  QCOMPARE(names, QStringList({"A.txt", "b.log", "c.dat"}));
+  QCOMPARE(names, QStringList({".hidden.log", "A.txt", "b.log", "c.dat"}));
   QCOMPARE(control<QComboBox>("Combo1")->currentText(), QStringLiteral("3"));
   QCOMPARE(control<QComboBox>("Combo1")->count(), 9);
   QCOMPARE(window_->statusText(1), QStringLiteral(" status"));
@@ -320,7 +466,9 @@ void TestForm1::startUpOpensTheDefaultFolder() {
   QVERIFY(window_->aboutWindow()->isHidden());
   auto* dir1 = control<QTreeWidget>("Dir1");
   QCOMPARE(dir1->currentItem()->text(0), QStringLiteral("logs"));
-  QCOMPARE(dir1->currentItem()->child(0)->text(0), QStringLiteral("sub"));
+  QCOMPARE(dir1->currentItem()->childCount(), 2);
+  QCOMPARE(dir1->currentItem()->child(0)->text(0), QStringLiteral(".hidden"));
+  QCOMPARE(dir1->currentItem()->child(1)->text(0), QStringLiteral("sub"));
 }
 
 void TestForm1::startUpFallsBackToHome() {
@@ -328,10 +476,30 @@ void TestForm1::startUpFallsBackToHome() {
   writeSettings(missing, QStringLiteral("ed "));
   BoxAnswers answers({QMessageBox::Ok});
   QVERIFY(makeWindow());
-  QVERIFY(answers.allAnswered());
+  QTRY_VERIFY(answers.allAnswered());
   QCOMPARE(answers.boxes.size(), 1);
   QVERIFY(answers.boxes[0].text.contains(Native(missing)));
+  QVERIFY(answers.boxes[0].overShownWindow);
   QCOMPARE(QString::fromStdString(window_->ShownFolder()), Native(home_));
+}
+
+void TestForm1::unreadableSettingsAreTold() {
+  const QString settings = prog_ + "/qdv.ini";
+  QVERIFY(QFile::remove(settings));
+  QVERIFY(QDir().mkdir(settings));
+  BoxAnswers answers({QMessageBox::Ok});
+  QVERIFY(makeWindow());
+  QTRY_VERIFY(answers.allAnswered());
+  QCOMPARE(answers.boxes.size(), 1);
+  const QString text = answers.boxes[0].text;
+  QVERIFY2(text.startsWith(QStringLiteral("設定ファイル「") + Native(settings) +
+                           QStringLiteral("」を読めませんでした。")),
+           qPrintable(text));
+  QVERIFY2(text.contains(QStringLiteral("フォルダ")), qPrintable(text));
+  QVERIFY2(!text.contains(QStringLiteral("log")), qPrintable(text));
+  QVERIFY(answers.boxes[0].overShownWindow);
+  // The defaults stand in.
+  QCOMPARE(program_->Settings.DirNameLength, 3);
 }
 
 void TestForm1::toolBarHasItsThirteenEntries() {

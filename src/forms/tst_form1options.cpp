@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
@@ -35,6 +36,8 @@ class TestForm1Options : public QObject {
   void chooseEditorWhileOptionsDiscarded();
   void defDirTakesTheFolderShown();
   void optionAndVersionDoNotBlock();
+  void optionAndVersionOpenWhereTheSystemPutsThem_data();
+  void optionAndVersionOpenWhereTheSystemPutsThem();
 
  private:
   static QString Native(const QString& path) {
@@ -202,6 +205,39 @@ void TestForm1Options::optionAndVersionDoNotBlock() {
   QVERIFY(!window_->aboutWindow()->isModal());
   QCOMPARE(QApplication::activeModalWidget(), nullptr);
   QVERIFY(window_->isEnabled());
+}
+
+void TestForm1Options::optionAndVersionOpenWhereTheSystemPutsThem_data() {
+  QTest::addColumn<QString>("item");
+  QTest::newRow("option") << "option";
+  QTest::newRow("version") << "version";
+}
+
+// Windows of their own: the system places them, and they stay above the
+// main window only while the user keeps them there.
+void TestForm1Options::optionAndVersionOpenWhereTheSystemPutsThem() {
+  QFETCH(QString, item);
+  QAction* action = window_->findChild<QAction*>(item);
+  QVERIFY(action != nullptr);
+  action->trigger();
+  QWidget* shown = item == QLatin1String("option")
+                       ? static_cast<QWidget*>(window_->optionsWindow())
+                       : static_cast<QWidget*>(window_->aboutWindow());
+  QVERIFY(QTest::qWaitForWindowExposed(shown));
+  QCOMPARE(shown->parentWidget(), nullptr);
+  QCOMPARE(shown->windowType(), Qt::Window);
+  QVERIFY(shown->windowHandle() != nullptr);
+  QCOMPARE(shown->windowHandle()->transientParent(), nullptr);
+  QVERIFY(!(shown->windowFlags() & Qt::WindowStaysOnTopHint));
+  // No place of the program's own: not moved, so not centred over the main
+  // window.
+  QVERIFY(!shown->testAttribute(Qt::WA_Moved));
+  QVERIFY(shown->frameGeometry().center() != window_->frameGeometry().center());
+  // The main window can come to the front again.
+  window_->activateWindow();
+  window_->raise();
+  QTRY_COMPARE(QApplication::activeWindow(), window_.get());
+  QVERIFY(shown->isVisible());
 }
 
 }  // namespace plimber

@@ -2,7 +2,9 @@
 // and how it hides and goes.
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "forms/frm_about.h"
@@ -24,6 +26,8 @@ class TestFrmAbout : public QObject {
   void otherClicksOpenNothing();
   void cancelAndEscHide();
   void closeBoxDiscards();
+  void programsTellTheVersionShown_data();
+  void programsTellTheVersionShown();
 
  private:
   QLabel* label(const char* name) {
@@ -110,6 +114,36 @@ void TestFrmAbout::closeBoxDiscards() {
   QVERIFY(window_->close());
   discardDeleted();
   QVERIFY(window_.isNull());
+}
+
+void TestFrmAbout::programsTellTheVersionShown_data() {
+  QTest::addColumn<QString>("program");
+  QTest::addColumn<QString>("name");
+  QTest::newRow("plimber") << PLIMBER_GUI_PROGRAM << "plimber";
+  QTest::newRow("plimber-cli") << PLIMBER_CLI_PROGRAM << "plimber-cli";
+}
+
+void TestFrmAbout::programsTellTheVersionShown() {
+  QFETCH(QString, program);
+  QFETCH(QString, name);
+  const QRegularExpressionMatch shown =
+      QRegularExpression(QStringLiteral("^ version (\\S+)   \\d{4}\\.\\d{2}$"))
+          .match(label("Label2")->text());
+  QVERIFY(shown.hasMatch());
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                     QStringLiteral("offscreen"));
+  // On Windows the window program would put its answer in a message box.
+  environment.insert(
+      QStringLiteral("QT_COMMAND_LINE_PARSER_NO_GUI_MESSAGE_BOXES"),
+      QStringLiteral("1"));
+  process.setProcessEnvironment(environment);
+  process.start(program, {QStringLiteral("--version")});
+  QVERIFY2(process.waitForFinished(30000), qPrintable(process.errorString()));
+  QCOMPARE(process.exitCode(), 0);
+  QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed(),
+           name + QLatin1Char(' ') + shown.captured(1));
 }
 
 }  // namespace plimber

@@ -276,8 +276,9 @@ void TestFrmOptions::setRefusesLengthBeyond16Bits() {
   window_->show();
   control<QComboBox>("Combo1")->setEditText(typed);
   const QString told = clickSetAnsweringBox();
-  QVERIFY2(told.contains(QStringLiteral("32767")), qPrintable(told));
-  QVERIFY2(told.contains(QStringLiteral("stays 3")), qPrintable(told));
+  QCOMPARE(told, QStringLiteral("フォルダ名の文字数には -32768 から 32767 "
+                                "までの数を指定してください。\n"
+                                "文字数は 3 のままです。"));
   QCOMPARE(int{program_->Settings.DirNameLength}, 3);
   QCOMPARE(settingsFile(), before);
   // Still open, with the text, so that the user can put it right.

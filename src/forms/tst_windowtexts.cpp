@@ -1,20 +1,23 @@
-// Every label of the Options and About windows shows its whole text in the
-// fonts installed: nothing is cut off at a border.
+// Every text of the three windows shows whole in the fonts installed and the
+// locale the test runs in: nothing is cut off at a border, and the main
+// window draws in the same proportional Japanese font as the other two.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
+#include "forms/form1.h"
 #include "forms/frm_about.h"
 #include "forms/frm_options.h"
 
 namespace plimber {
 namespace {
-
-class QuietHost : public OptionsHost {
- public:
-  QString shownFolder() const override { return {}; }
-  void setFolderPath(const QString&) override {}
-  void reportSettingsError(const QString&) override {}
-};
 
 // The text as the label draws it: a line break at its end shows nothing.
 QString Drawn(const QLabel& label) {
@@ -39,44 +42,189 @@ bool Fits(const QLabel& label) {
          metrics.height() <= room.height();
 }
 
+// A check box draws its indicator and text within its own rectangle.
+bool Fits(const QCheckBox& box) {
+  const QSize needed = box.sizeHint();
+  return needed.width() <= box.width() && needed.height() <= box.height();
+}
+
+// An editable box shows `text` whole, without scrolling it: the text and
+// the cursor after it fit between the line edit's margins.
+bool ShowsWhole(QComboBox& box, const QString& text) {
+  box.setEditText(text);
+  const QLineEdit* edit = box.lineEdit();
+  const QMargins margins = edit->textMargins();
+  const int room = edit->width() - margins.left() - margins.right() - 2 * 2;
+  return edit->fontMetrics().horizontalAdvance(text) + 1 <= room &&
+         edit->fontMetrics().height() <= edit->height();
+}
+
+// The titles the menu bar cannot show whole, or pushes out of the bar.
+QStringList HiddenMenuTitles(const QMenuBar& bar) {
+  QStringList hidden;
+  for (QAction* action : bar.actions()) {
+    const QRect place = bar.actionGeometry(action);
+    const int needed = bar.fontMetrics().horizontalAdvance(action->text());
+    if (place.isEmpty() || !bar.rect().contains(place) ||
+        place.width() < needed)
+      hidden << action->text();
+  }
+  return hidden;
+}
+
+// In a proportional font a narrow letter takes less room than a wide one;
+// in a fixed-width font they are alike.
+bool IsProportional(const QFont& font) {
+  const QFontMetrics metrics(font);
+  return metrics.horizontalAdvance(QStringLiteral("iiii")) <
+         metrics.horizontalAdvance(QStringLiteral("WWWW"));
+}
+
 }  // namespace
 
 class TestWindowTexts : public QObject {
   Q_OBJECT
 
  private slots:
-  void labelsShowTheirWholeText_data();
-  void labelsShowTheirWholeText();
+  void initTestCase();
+  void cleanupTestCase();
+
+  void textsShowWhole_data();
+  void textsShowWhole();
+  void lengthBoxesShowTheirWholeValue_data();
+  void lengthBoxesShowTheirWholeValue();
+  void windowsDrawInOneProportionalFont_data();
+  void windowsDrawInOneProportionalFont();
 
  private:
-  Program program_{nullptr};
-  QuietHost host_;
+  QWidget* window(const QString& name);
+
+  std::unique_ptr<QTemporaryDir> temp_;
+  std::unique_ptr<Program> program_;
+  std::unique_ptr<Form1> main_;
 };
 
-void TestWindowTexts::labelsShowTheirWholeText_data() {
+void TestWindowTexts::initTestCase() {
+  QApplication::setQuitOnLastWindowClosed(false);
+  temp_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(temp_->isValid());
+  // A long folder with Japanese in it, for Label1 and the Options window's
+  // Label5.
+  const QString logs = QDir::toNativeSeparators(
+      temp_->filePath(QStringLiteral("ログ/趣味のフォーラム")));
+  QVERIFY(QDir().mkpath(logs));
+  const QString prog = QDir::toNativeSeparators(temp_->path());
+  Form1Services services;
+  services.locate_program = [prog](Program& p) {
+    p.Settings.WindowsDir = prog.toStdString();
+    p.Settings.ProgramDir = prog.toStdString();
+  };
+  services.choose_settings_path = [prog](Program& p) {
+    p.Settings.SettingsPath =
+        (prog + QDir::separator() + QStringLiteral("qdv.ini")).toStdString();
+  };
+  services.open_url = [](const QUrl&) {};
+  services.beep = [] {};
+  // The settings file is made with the defaults; then the record is set.
+  program_ = std::make_unique<Program>(nullptr);
+  main_ = std::make_unique<Form1>(*program_, services);
+  Settings& s = program_->Settings;
+  s.DefaultDir = logs.toStdString();
+  s.EditorCommand = "/usr/bin/mousepad ";
+  main_->optionsWindow()->refreshLabels();
+  main_->setFolderPath(logs);
+}
+
+void TestWindowTexts::cleanupTestCase() {
+  main_.reset();
+  program_.reset();
+  temp_.reset();
+}
+
+QWidget* TestWindowTexts::window(const QString& name) {
+  QWidget* shown = main_.get();
+  if (name == QLatin1String("options")) shown = main_->optionsWindow();
+  if (name == QLatin1String("about")) shown = main_->aboutWindow();
+  shown->show();
+  return shown;
+}
+
+void TestWindowTexts::textsShowWhole_data() {
   QTest::addColumn<QString>("window");
+  QTest::newRow("main") << "main";
   QTest::newRow("options") << "options";
   QTest::newRow("about") << "about";
 }
 
-void TestWindowTexts::labelsShowTheirWholeText() {
+void TestWindowTexts::textsShowWhole() {
   QFETCH(QString, window);
-  Settings& s = program_.Settings;
-  s.DefaultDir = "/home/user/ログ/趣味のフォーラム";
-  s.EditorCommand = "/usr/bin/mousepad ";
-  s.DirNameLength = 3;
-  FrmOptions options(program_, host_);
-  FrmAbout about([](const QUrl&) {});
-  QWidget& shown = window == QLatin1String("options")
-                       ? static_cast<QWidget&>(options)
-                       : static_cast<QWidget&>(about);
-  shown.show();
-  const QList<QLabel*> labels = shown.findChildren<QLabel*>();
+  QWidget* shown = this->window(window);
+  const QList<QLabel*> labels = shown->findChildren<QLabel*>();
   QVERIFY(!labels.isEmpty());
   QStringList clipped;
   for (const QLabel* label : labels)
     if (!Fits(*label)) clipped << label->objectName();
+  for (const QCheckBox* box : shown->findChildren<QCheckBox*>())
+    if (!Fits(*box)) clipped << box->objectName();
+  if (auto* bar = shown->findChild<QMenuBar*>())
+    clipped << HiddenMenuTitles(*bar);
   QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1String(", "))));
+}
+
+void TestWindowTexts::lengthBoxesShowTheirWholeValue_data() {
+  QTest::addColumn<QString>("window");
+  QTest::addColumn<QString>("text");
+  for (const char* window : {"main", "options"}) {
+    // A length as the list offers it, one that a user types, and the
+    // widest that a length can be stored as.
+    for (const char* text : {"3", "2.5", "-32768"})
+      QTest::addRow("%s %s", window, text) << window << text;
+  }
+}
+
+void TestWindowTexts::lengthBoxesShowTheirWholeValue() {
+  QFETCH(QString, window);
+  QFETCH(QString, text);
+  auto* box =
+      this->window(window)->findChild<QComboBox*>(QStringLiteral("Combo1"));
+  QVERIFY(box != nullptr);
+  QVERIFY2(ShowsWhole(*box, text),
+           qPrintable(QStringLiteral("%1 px of text in a field of %2 px")
+                          .arg(box->fontMetrics().horizontalAdvance(text))
+                          .arg(box->lineEdit()->width())));
+}
+
+void TestWindowTexts::windowsDrawInOneProportionalFont_data() {
+  QTest::addColumn<QString>("window");
+  QTest::addColumn<QStringList>("controls");
+  QTest::newRow("main") << "main" << QStringList{"Label1", "Label2", "Check1",
+                                                 "File1",  "panel1", "Combo1"};
+  QTest::newRow("options") << "options"
+                           << QStringList{"Label1", "Label3", "Command1"};
+  QTest::newRow("about") << "about" << QStringList{"Label2", "cmdCancel"};
+}
+
+// The font the Options window's texts are drawn in, for every control of
+// every window, the main window's menu bar included.
+void TestWindowTexts::windowsDrawInOneProportionalFont() {
+  QFETCH(QString, window);
+  QFETCH(QStringList, controls);
+  const QFont reference = this->window(QStringLiteral("options"))
+                              ->findChild<QLabel*>(QStringLiteral("Label1"))
+                              ->font();
+  QVERIFY2(IsProportional(reference), qPrintable(reference.toString()));
+  QWidget* shown = this->window(window);
+  QList<const QWidget*> drawn;
+  for (const QString& name : controls) {
+    const auto* control = shown->findChild<QWidget*>(name);
+    QVERIFY2(control != nullptr, qPrintable(name));
+    drawn << control;
+  }
+  if (window == QLatin1String("main")) drawn << shown->findChild<QMenuBar*>();
+  for (const QWidget* control : drawn) {
+    QCOMPARE(control->fontInfo().family(), QFontInfo(reference).family());
+    QCOMPARE(control->fontInfo().pointSize(), QFontInfo(reference).pointSize());
+  }
 }
 
 }  // namespace plimber
