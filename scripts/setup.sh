@@ -13,7 +13,7 @@ packages=(
   # the desktop program, its tests and screenshots
   qt6-base-dev libgl-dev xvfb xauth fonts-ipafont-gothic
   # the screenshots: a real window manager, as a user has one
-  openbox
+  openbox x11-utils
   # the benchmark (bench/run.sh) and its peers
   libbenchmark-dev time git
   # fuzzing (clang's libFuzzer and sanitizer runtimes)

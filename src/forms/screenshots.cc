@@ -2,18 +2,48 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPixmap>
+#include <QScreen>
+#include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 #include "forms/form1.h"
 
 namespace plimber {
 namespace {
 
+// Lets the window system map, place and draw `widget`.
+void Settle(QWidget& widget) {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 500 ||
+         (!widget.windowHandle()->isExposed() && waited.elapsed() < 5000)) {
+    QApplication::processEvents();
+    QThread::msleep(10);
+  }
+}
+
+// The window as the user sees it on the screen, with the frame and title
+// the window manager gives it; the window's own picture where the screen
+// cannot be read.
+QPixmap Picture(QWidget& widget) {
+  const QRect frame = widget.frameGeometry();
+  if (QScreen* screen = widget.screen()) {
+    const QPixmap shot = screen->grabWindow(0, frame.x(), frame.y(),
+                                            frame.width(), frame.height());
+    if (!shot.isNull() && frame != widget.geometry()) return shot;
+  }
+  return widget.grab();
+}
+
 bool Shoot(QWidget& widget, const QString& path, QString* error) {
   widget.show();
-  QApplication::processEvents();
-  if (widget.grab().save(path, "PNG")) return true;
+  widget.raise();
+  widget.activateWindow();
+  Settle(widget);
+  if (Picture(widget).save(path, "PNG")) return true;
   *error = QDir::toNativeSeparators(path) + QStringLiteral(": cannot write");
   return false;
 }
@@ -21,6 +51,8 @@ bool Shoot(QWidget& widget, const QString& path, QString* error) {
 }  // namespace
 
 bool WriteScreenshots(Form1& window, const QString& folder, QString* error) {
+  // Each picture is taken with its window in front, the ones before it
+  // left open where the system put them.
   const QDir out(folder);
   return Shoot(window, out.filePath(QStringLiteral("screenshot-main.png")),
                error) &&

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -238,6 +239,34 @@ void TestForm1Options::optionAndVersionOpenWhereTheSystemPutsThem() {
   window_->raise();
   QTRY_COMPARE(QApplication::activeWindow(), window_.get());
   QVERIFY(shown->isVisible());
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    // Under a window manager (the test tst_form1options_openbox): where the
+    // two overlap, the screen shows the main window.
+    const QRect overlap =
+        shown->frameGeometry() &
+        QRect(window_->mapToGlobal(QPoint(0, 0)), window_->size());
+    QTest::qWait(300);
+    if (!overlap.isEmpty()) {
+      const QImage screen = window_->screen()
+                                ->grabWindow(0, overlap.x(), overlap.y(),
+                                             overlap.width(), overlap.height())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+      const QImage own =
+          window_
+              ->grab(QRect(window_->mapFromGlobal(overlap.topLeft()),
+                           overlap.size()))
+              .toImage()
+              .convertToFormat(QImage::Format_RGB32);
+      QCOMPARE(screen.size(), own.size());
+      int differing = 0;
+      for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x)
+          differing += screen.pixel(x, y) != own.pixel(x, y);
+      QVERIFY2(differing * 20 < own.width() * own.height(),
+               qPrintable(QString::number(differing)));
+    }
+  }
 }
 
 }  // namespace plimber
