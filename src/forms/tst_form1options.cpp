@@ -37,6 +37,7 @@ class TestForm1Options : public QObject {
   void chooseEditorWhileOptionsDiscarded();
   void defDirTakesTheFolderShown();
   void optionAndVersionDoNotBlock();
+  void closingTheMainWindowClosesTheOthers();
   void optionAndVersionOpenWhereTheSystemPutsThem_data();
   void optionAndVersionOpenWhereTheSystemPutsThem();
 
@@ -206,6 +207,19 @@ void TestForm1Options::optionAndVersionDoNotBlock() {
   QVERIFY(!window_->aboutWindow()->isModal());
   QCOMPARE(QApplication::activeModalWidget(), nullptr);
   QVERIFY(window_->isEnabled());
+}
+
+// The Options and About windows are windows of their own: the program still
+// ends with the main window.
+void TestForm1Options::closingTheMainWindowClosesTheOthers() {
+  QPointer<FrmOptions> options = window_->optionsWindow();
+  QPointer<FrmAbout> about = window_->aboutWindow();
+  options->show();
+  about->show();
+  QVERIFY(window_->close());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QVERIFY(options.isNull());
+  QVERIFY(about.isNull());
 }
 
 void TestForm1Options::optionAndVersionOpenWhereTheSystemPutsThem_data() {
