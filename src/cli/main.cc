@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli/terminal_host.h"
+#include "convert/code_page.h"
 #include "convert/conversion_run.h"
-#include "convert/mbox.h"
 #include "global/number.h"
 #include "global/program.h"
 #include "global/settings.h"
@@ -65,23 +65,26 @@ int UsageError(const std::string& message) {
 
 // The settings file beside the program (or in the user's folder) gives the
 // default folder-name length. The command-line tool only reads it: a missing
-// file leaves the defaults and is not made.
+// file leaves the defaults, and nothing is made or written.
 void LoadSettings(Program& program) {
   LocateProgram(program);
-  ChooseSettingsPath(program);
+  FindSettingsPath(program);
   SetDefaultSettings(program);
   if (!platform::FileExists(program.Settings.SettingsPath)) return;
-  std::string error;
-  if (!ReadSettings(program, &error))
-    std::fprintf(stderr, "plimber-cli: warning: %s\n", error.c_str());
+  std::string error, warning;
+  if (!ReadSettingsFile(program, &error, &warning)) warning = error;
+  if (!warning.empty())
+    Print(stderr, "plimber-cli: warning: " + Shown(warning) + "\n");
 }
 
 int ShowSettings(Program& program) {
   const Settings& s = program.Settings;
-  std::printf("settings file: %s%s\n", s.SettingsPath.c_str(),
-              platform::FileExists(s.SettingsPath) ? "" : " (not made yet)");
-  std::printf("[DefaultDir]=%s\n[DirName]=%d\n[Editor]=%s\n",
-              s.DefaultDir.c_str(), s.DirNameLength, s.EditorCommand.c_str());
+  Print(stdout,
+        "settings file: " + Shown(s.SettingsPath) +
+            (platform::FileExists(s.SettingsPath) ? "" : " (not made yet)") +
+            "\n[DefaultDir]=" + Shown(s.DefaultDir) +
+            "\n[DirName]=" + std::to_string(s.DirNameLength) +
+            "\n[Editor]=" + Shown(s.EditorCommand) + "\n");
   return kExitOk;
 }
 
@@ -117,6 +120,7 @@ bool OptionValue(const std::vector<std::string>& args, size_t* i,
 
 int Main(int argc, char** argv) {
   platform::PrepareConsole();
+  platform::KeepRunningPastFileSizeLimit();
   Program program(nullptr);
   LoadSettings(program);
   const std::vector<std::string> args =
@@ -129,6 +133,7 @@ int Main(int argc, char** argv) {
   std::string mbox;
   std::vector<std::string> logs;
   bool only_logs = false;
+  bool length_given = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
     std::string value;
@@ -158,6 +163,7 @@ int Main(int argc, char** argv) {
         return UsageError("the folder-name length '" + value +
                           "' is not a number from 0 to 32767");
       options.DirNameLengthText = value;
+      length_given = true;
     } else if (arg == "--settings") {
       return ShowSettings(program);
     } else if (arg == "--full-auto") {
@@ -185,6 +191,12 @@ int Main(int argc, char** argv) {
     }
   }
   if (logs.empty()) return UsageError("no log files given");
+  if (!length_given && program.Settings.DirNameLength < 0)
+    return UsageError(program.Settings.SettingsPath +
+                      ": line 2: the folder-name length " +
+                      options.DirNameLengthText +
+                      " is not a number from 0 to 32767; mend the file or "
+                      "give -n N");
   if (!mbox.empty() && IsOneOf(mbox, logs))
     return UsageError("the mbox file '" + mbox + "' is one of the logs");
   if (!options.AnswerYes && !platform::IsTerminal(platform::Stream::kInput))
@@ -208,9 +220,10 @@ int Main(int argc, char** argv) {
   host.PrintFinishedLogs(true);
 
   const RunState& run = program.Run;
-  size_t converted = 0, skipped = 0, failed = 0, messages = 0;
+  size_t converted = 0, skipped = 0, failed = 0, messages = 0, repeated = 0;
   for (const LogReport& report : run.Reports) {
     messages += report.MessagesWritten;
+    repeated += report.RepeatedNumbers;
     if (report.Outcome == LogOutcome::kConverted) ++converted;
     if (report.Outcome == LogOutcome::kSkipped) ++skipped;
     if (report.Outcome == LogOutcome::kFailed) ++failed;
@@ -220,26 +233,17 @@ int Main(int argc, char** argv) {
   if (!options.Quiet) {
     std::printf(
         "plimber-cli: %zu converted, %zu skipped, %zu failed; "
-        "%zu message files written%s\n",
-        converted, skipped, failed, messages,
+        "%zu message files written%s%s\n",
+        converted, skipped, failed, messages, RepeatedText(repeated).c_str(),
         cancelled ? "; run cancelled" : "");
   }
-  if (!mbox.empty()) {
-    std::string error;
-    if (!WriteMbox(program, &error)) {
-      const std::string line = platform::ToTerminalEncoding(
-          "plimber-cli: error: cannot write the mbox file " + error + "\n");
-      std::fwrite(line.data(), 1, line.size(), stderr);
-      return kExitFailed;
-    }
-    if (!options.Quiet) {
-      const std::string line = platform::ToTerminalEncoding(
-          "plimber-cli: " + std::to_string(messages) + " messages written to " +
-          mbox + "\n");
-      std::fwrite(line.data(), 1, line.size(), stdout);
-    }
-  }
-  if (failed > 0) return kExitFailed;
+  bool mbox_written = !mbox.empty();
+  for (const Failure& failure : run.Failures)
+    if (failure.What == Activity::kWritingMbox) mbox_written = false;
+  if (mbox_written && !options.Quiet)
+    Print(stdout, "plimber-cli: " + std::to_string(messages) +
+                      " messages written to " + mbox + "\n");
+  if (!run.Failures.empty()) return kExitFailed;
   return cancelled ? kExitCancelled : kExitOk;
 }
 

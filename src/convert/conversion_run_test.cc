@@ -242,24 +242,56 @@ TEST_F(RunTest, ConvertingAgainReplacesTheFiles) {
   EXPECT_NE(testing::ReadFileBytes(dir / "alp/00001.eml"), "old");
 }
 
-TEST_F(RunTest, TheLogItselfInTheWayFailsTheLog) {
+TEST_F(RunTest, TheLogItselfInTheWayFailsTheLogWithoutAQuestion) {
+  // The question is about going on into a folder that is there.
   f.Host.LengthText = "9";
   AddFile("a.log", kLog);  // shorter than 9: the folder is the log's name
   AddFile("betalonger.log", kLog);
-  Answer({kAnswerOk, kAnswerYes, kAnswerOk});
+  Answer({kAnswerOk, kAnswerOk});
   Run();
-  EXPECT_EQ(f.Host.Events,
-            Concat({{"ask  start?", "status1 working!", "status2 a.log",
-                     "ask  DiskError!!", "beep"},
-                    Log("betalonger.log"),
-                    kEnd,
-                    {"failures 1"}}));
+  EXPECT_EQ(
+      f.Host.Events,
+      Concat({{"ask  start?", "status1 working!", "status2 a.log", "beep"},
+              Log("betalonger.log"),
+              kEnd,
+              {"failures 1"}}));
+  ASSERT_EQ(f.Host.Reported.size(), 1u);
+  EXPECT_EQ(f.Host.Reported[0].What, Activity::kMakingOutputFolder);
+  EXPECT_EQ(f.Host.Reported[0].Path, dir / "a.log");
   ASSERT_EQ(f.Host.Failures.size(), 1u);
   EXPECT_EQ(
       f.Host.Failures[0].find(dir / "a.log: cannot make the output folder"), 0u)
       << f.Host.Failures[0];
   EXPECT_EQ(testing::ReadFileBytes(dir / "a.log"), kLog);  // untouched
   EXPECT_TRUE(Exists("betalonge/00001.eml"));
+}
+
+TEST_F(RunTest, LogsSharingAFolderNeverReplaceEachOthersMessages) {
+  f.P.Run.FullAuto = 1;
+  AddFile("abc1.log", kLog);
+  AddFile("abc2.log", "No. 001 BBB00002  b  t\r\n99/01/02 10:00\r\nother\r\n");
+  AddFile("abc3.log", kLog);  // the very message of abc1.log again
+  Answer({kAnswerOk});
+  Run();
+  const auto files = testing::FilesUnder(dir / "abc");
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_TRUE(files.at("00001.eml").ends_with("\r\n\r\nbody\r\n\r\n\r\n"));
+  EXPECT_NE(files.at("00001-2.eml").find("other"), std::string::npos);
+  EXPECT_EQ(f.P.Run.Reports[1].RepeatedNumbers, 1u);
+  EXPECT_EQ(f.P.Run.Reports[2].RepeatedNumbers, 1u);
+  EXPECT_EQ(f.P.Run.Reports[2].MessagesWritten, 0u);
+}
+
+TEST_F(RunTest, ANewRunReplacesTheFilesOfTheLastOne) {
+  f.P.Run.FullAuto = 1;
+  AddFile("abc1.log", kLog);
+  Answer({kAnswerOk});
+  Run();
+  Answer({kAnswerOk});
+  Run();
+  EXPECT_EQ(testing::FilesUnder(dir / "abc").size(), 1u);
+  EXPECT_EQ(f.P.Run.Reports[0].MessagesWritten, 1u);
+  EXPECT_EQ(f.P.Run.Reports[0].RepeatedNumbers, 0u);
 }
 
 TEST_F(RunTest, LengthZeroWritesIntoTheShownFolderAfterYes) {

@@ -4,7 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include "platform/file.h"
 #include "platform/locations.h"
@@ -159,6 +164,109 @@ TEST_F(SettingsTest, AFailedWriteKeepsTheValuesAndNamesTheFile) {
   EXPECT_FALSE(WriteSettings(p, &error));
   EXPECT_EQ(error.find(dir / "missing-folder/qdv.ini: "), 0u) << error;
   EXPECT_EQ(p.Settings.DirNameLength, 9);
+}
+
+TEST_F(SettingsTest, AFailedWriteLeavesTheOldFileAsItWas) {
+  const std::string old_text = "[DefaultDir]=/old\r\n[DirName]=4\r\n";
+  const struct {
+    const char* what;
+    std::function<bool()> fault;  // false: not possible here
+    std::function<void()> undo;
+  } cases[] = {
+      {"a folder in the way of the new file",
+       [&] {
+         return std::filesystem::create_directory(
+             testing::FsPath(dir / "qdv.ini.plimber-partial"));
+       },
+       [&] {
+         std::filesystem::remove(
+             testing::FsPath(dir / "qdv.ini.plimber-partial"));
+       }},
+#ifndef _WIN32
+      // A file-size limit smaller than the settings, as a full disk would
+      // stop the write half-way.
+      {"a file-size limit",
+       [] {
+         platform::KeepRunningPastFileSizeLimit();
+         rlimit limit{};
+         getrlimit(RLIMIT_FSIZE, &limit);
+         limit.rlim_cur = 20;
+         return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+       },
+       [] {
+         rlimit limit{};
+         getrlimit(RLIMIT_FSIZE, &limit);
+         limit.rlim_cur = limit.rlim_max;
+         setrlimit(RLIMIT_FSIZE, &limit);
+       }},
+#endif
+  };
+  for (const auto& c : cases) {
+    dir.Write("qdv.ini", old_text);
+    p.Settings.DefaultDir = "/a/much/longer/folder/than/the/limit/allows";
+    if (!c.fault()) {
+      ADD_FAILURE() << c.what << ": cannot set up the fault";
+      continue;
+    }
+    const bool written = WriteSettings(p, &error);
+    c.undo();
+    EXPECT_FALSE(written) << c.what;
+    EXPECT_EQ(error.find(dir / "qdv.ini: "), 0u) << c.what << ": " << error;
+    EXPECT_EQ(FileText(), old_text) << c.what;
+    EXPECT_EQ(testing::FilesUnder(dir.Path()).size(), 1u) << c.what;
+  }
+}
+
+TEST_F(SettingsTest, OnlyTheStartOfAHugeFileIsRead) {
+  std::string text =
+      "[DefaultDir]=/logs\r\n[DirName]=6\r\n[Editor]=vi \r\n"
+      "[Encoding]=utf-8\r\n[Mime]=1\r\n";
+  const std::string lines = text;
+  text.resize(1 << 20, 'x');
+  dir.Write("qdv.ini", testing::InSettingsFile(text));
+  std::string warning;
+  ASSERT_TRUE(ReadSettings(p, &error, &warning)) << error;
+  EXPECT_EQ(warning.find(dir / "qdv.ini: only its first 64 KiB were read"), 0u)
+      << warning;
+  EXPECT_EQ(p.Settings.DefaultDir, "/logs");
+  EXPECT_EQ(p.Settings.DirNameLength, 6);
+  EXPECT_EQ(p.Settings.Mime, 1);
+  // A file of the usual size gives no warning.
+  dir.Write("qdv.ini", testing::InSettingsFile(lines));
+  warning.clear();
+  ASSERT_TRUE(ReadSettings(p, &error, &warning)) << error;
+  EXPECT_EQ(warning, "");
+}
+
+TEST_F(SettingsTest, FindingTheFileMakesNothing) {
+  p.Settings.ProgramDir = dir / "bin";
+  std::filesystem::create_directory(testing::FsPath(p.Settings.ProgramDir));
+#ifdef _WIN32
+  const char* const variable = "APPDATA";
+#else
+  const char* const variable = "XDG_CONFIG_HOME";
+#endif
+  const std::string saved = platform::EnvironmentValue(variable);
+  SetEnvironment(variable, dir / "config");
+  const std::string user =
+      (dir / "config") + kSep + "plimber" + kSep + "qdv.ini";
+  const std::string beside = (dir / "bin") + kSep + "qdv.ini";
+  // Neither file: the place beside the program, not made.
+  FindSettingsPath(p);
+  EXPECT_EQ(p.Settings.SettingsPath, beside);
+  EXPECT_EQ(testing::FilesUnder(dir.Path()).size(), 0u);
+  EXPECT_FALSE(platform::FileExists(dir / "config"));
+  // The user's file when only that one is there; the one beside the
+  // program when both are.
+  std::filesystem::create_directories(
+      testing::FsPath((dir / "config") + kSep + "plimber"));
+  dir.Write("config/plimber/qdv.ini", "");
+  FindSettingsPath(p);
+  EXPECT_EQ(p.Settings.SettingsPath, user);
+  dir.Write("bin/qdv.ini", "");
+  FindSettingsPath(p);
+  EXPECT_EQ(p.Settings.SettingsPath, beside);
+  SetEnvironment(variable, saved);
 }
 
 TEST_F(SettingsTest, LocateProgramFindsThisExecutable) {
