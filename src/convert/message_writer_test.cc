@@ -154,6 +154,10 @@ TEST(WriteMessagesTest, ARepeatedNumberNeverReplacesAnEarlierMessage) {
         {"00001-3.eml", "c"},
         {"00002.eml", "d"}},
        3},
+      {"numbers that differ only in the case of a letter",
+       {{"1a8", "first"}, {"1A8", "second"}},
+       {{"001a8.eml", "first"}, {"001A8-2.eml", "second"}},
+       1},
       {"numbers that differ in a character that becomes _",
        {{"1\x82\xA0"  // あ
          "8",

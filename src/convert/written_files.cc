@@ -24,7 +24,10 @@ void WrittenFiles::Clear() {
 uint64_t WrittenFiles::Key(std::string_view name) const {
   uint64_t h = 0xCBF29CE484222325u ^ folder_;
   for (const char c : name) {
-    h ^= static_cast<unsigned char>(c);
+    // Names that differ only in the case of a letter are one file on many
+    // file systems, so they count as one name everywhere.
+    const char folded = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    h ^= static_cast<unsigned char>(folded);
     h *= 0x100000001B3u;
   }
   h = Mix(h);

@@ -1,5 +1,6 @@
 // The message files a run has written, by folder and file name, so that a
-// message never replaces another one of the same run.
+// message never replaces another one of the same run. Names are compared
+// without regard to the case of ASCII letters.
 #ifndef PLIMBER_CONVERT_WRITTEN_FILES_H_
 #define PLIMBER_CONVERT_WRITTEN_FILES_H_
 

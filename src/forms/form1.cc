@@ -107,8 +107,8 @@ void Form1::load() {
                                  QString::fromStdString(error)));
   }
   if (!warning.empty()) {
-    startup_problems_ << tr("設定ファイルが大きすぎるため、先頭だけを読みました"
-                            "。\n%1")
+    startup_problems_ << tr("設定ファイルが大きすぎるため、"
+                            "先頭だけを読みました。\n%1")
                              .arg(QDir::toNativeSeparators(
                                  QString::fromStdString(warning)));
   }
