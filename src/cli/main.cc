@@ -53,7 +53,7 @@ void Usage(std::FILE* stream) {
       "      --help               show this help and exit\n"
       "      --version            show the version and exit\n"
       "\n"
-      "Exit status: 0 done, 1 a log failed, 2 usage error, 3 cancelled.\n",
+      "Exit status: 0 done, 1 something failed, 2 usage error, 3 cancelled.\n",
       stream);
 }
 
