@@ -69,10 +69,6 @@ std::string EnvelopeSender(std::string_view id, std::string_view domain) {
 // The mbox text is written out in pieces of about this size.
 constexpr size_t kMboxChunk = size_t{1} << 20;
 
-std::string PartialPath(const Program& p) {
-  return p.Options.MboxPath + ".plimber-partial";
-}
-
 // Writes the text collected so far; on failure the partial file is gone and
 // the failure recorded.
 void WritePending(Program& p) {
@@ -115,7 +111,7 @@ void StartMbox(Program& p) {
   p.Mbox.clear();
   if (p.Options.MboxPath.empty()) return;
   std::string reason;
-  if (!p.MboxFile.Open(PartialPath(p), &reason))
+  if (!p.MboxFile.Open(platform::PartialPath(p.Options.MboxPath), &reason))
     RecordFailure(p, {p.Options.MboxPath, Activity::kWritingMbox, reason});
 }
 
@@ -131,7 +127,8 @@ void FinishMbox(Program& p) {
   std::string reason;
   if (p.MboxFile.IsOpen() &&
       !(p.MboxFile.Close(&reason) &&
-        platform::MoveFileOver(PartialPath(p), p.Options.MboxPath, &reason)))
+        platform::MoveFileOver(platform::PartialPath(p.Options.MboxPath),
+                               p.Options.MboxPath, &reason)))
     RecordFailure(p, {p.Options.MboxPath, Activity::kWritingMbox, reason});
 }
 

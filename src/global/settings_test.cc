@@ -35,6 +35,24 @@ void SetEnvironment(const char* name, const std::string& value) {
 #endif
 }
 
+// Points the user's configuration folder at `folder` while it lives.
+class ScopedUserFolder {
+ public:
+  explicit ScopedUserFolder(const std::string& folder)
+      : saved_(platform::EnvironmentValue(kVariable)) {
+    SetEnvironment(kVariable, folder);
+  }
+  ~ScopedUserFolder() { SetEnvironment(kVariable, saved_); }
+
+ private:
+#ifdef _WIN32
+  static constexpr char kVariable[] = "APPDATA";
+#else
+  static constexpr char kVariable[] = "XDG_CONFIG_HOME";
+#endif
+  std::string saved_;
+};
+
 class SettingsTest : public ::testing::Test {
  protected:
   SettingsTest() {
@@ -241,13 +259,7 @@ TEST_F(SettingsTest, OnlyTheStartOfAHugeFileIsRead) {
 TEST_F(SettingsTest, FindingTheFileMakesNothing) {
   p.Settings.ProgramDir = dir / "bin";
   std::filesystem::create_directory(testing::FsPath(p.Settings.ProgramDir));
-#ifdef _WIN32
-  const char* const variable = "APPDATA";
-#else
-  const char* const variable = "XDG_CONFIG_HOME";
-#endif
-  const std::string saved = platform::EnvironmentValue(variable);
-  SetEnvironment(variable, dir / "config");
+  const ScopedUserFolder user_folder(dir / "config");
   const std::string user =
       (dir / "config") + kSep + "plimber" + kSep + "qdv.ini";
   const std::string beside = (dir / "bin") + kSep + "qdv.ini";
@@ -266,7 +278,6 @@ TEST_F(SettingsTest, FindingTheFileMakesNothing) {
   dir.Write("bin/qdv.ini", "");
   FindSettingsPath(p);
   EXPECT_EQ(p.Settings.SettingsPath, beside);
-  SetEnvironment(variable, saved);
 }
 
 TEST_F(SettingsTest, LocateProgramFindsThisExecutable) {
@@ -289,15 +300,10 @@ TEST_F(SettingsTest,
   EXPECT_EQ(p.Settings.SettingsPath, dir / "qdv.ini");
 
   p.Settings.ProgramDir = dir / "no-such-folder";
-#ifdef _WIN32
-  const char* const variable = "APPDATA";
-#else
-  const char* const variable = "XDG_CONFIG_HOME";
-#endif
-  const std::string saved = platform::EnvironmentValue(variable);
-  SetEnvironment(variable, dir / "config");
-  ChooseSettingsPath(p);
-  SetEnvironment(variable, saved);
+  {
+    const ScopedUserFolder user_folder(dir / "config");
+    ChooseSettingsPath(p);
+  }
   EXPECT_EQ(p.Settings.SettingsPath,
             (dir / "config") + kSep + "plimber" + kSep + "qdv.ini");
   EXPECT_TRUE(platform::IsFolder((dir / "config") + kSep + "plimber"));

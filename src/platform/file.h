@@ -40,8 +40,12 @@ bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
 bool WriteWholeFile(const std::string& path, std::string_view data,
                     std::string* error);
 
-// Writes `data` to a temporary file beside `path` and moves it over `path`
-// in one step. On failure `path` stays as it was and nothing is left behind.
+// The temporary file beside `path` that a new version of it is written to
+// before it is moved over `path`.
+std::string PartialPath(const std::string& path);
+
+// Writes `data` to PartialPath(path) and moves it over `path` in one step.
+// On failure `path` stays as it was and nothing is left behind.
 bool ReplaceWholeFile(const std::string& path, std::string_view data,
                       std::string* error);
 

@@ -14,8 +14,6 @@
 namespace plimber::platform {
 namespace {
 
-constexpr char kPartialSuffix[] = ".plimber-partial";
-
 std::string Reason(int error_number) { return strerror(error_number); }
 
 bool WriteAll(int fd, std::string_view data, int* error_number) {
@@ -129,13 +127,6 @@ bool WriteWholeFile(const std::string& path, std::string_view data,
     unlink(path.c_str());
   }
   return ok;
-}
-
-bool ReplaceWholeFile(const std::string& path, std::string_view data,
-                      std::string* error) {
-  const std::string partial = path + kPartialSuffix;
-  return WriteWholeFile(partial, data, error) &&
-         MoveFileOver(partial, path, error);
 }
 
 bool OutputFile::Open(const std::string& path, std::string* error) {

@@ -8,8 +8,6 @@
 namespace plimber::platform {
 namespace {
 
-constexpr char kPartialSuffix[] = ".plimber-partial";
-
 bool WriteAll(HANDLE file, std::string_view data, DWORD* error_code) {
   while (!data.empty()) {
     const DWORD chunk = data.size() > 0x40000000u
@@ -135,13 +133,6 @@ bool WriteWholeFile(const std::string& path, std::string_view data,
     DeleteFileW(wide.c_str());
   }
   return ok;
-}
-
-bool ReplaceWholeFile(const std::string& path, std::string_view data,
-                      std::string* error) {
-  const std::string partial = path + kPartialSuffix;
-  return WriteWholeFile(partial, data, error) &&
-         MoveFileOver(partial, path, error);
 }
 
 bool OutputFile::Open(const std::string& path, std::string* error) {

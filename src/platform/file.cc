@@ -1,0 +1,18 @@
+// The parts of the file interface that need nothing of the system but the
+// other parts.
+#include "platform/file.h"
+
+namespace plimber::platform {
+
+std::string PartialPath(const std::string& path) {
+  return path + ".plimber-partial";
+}
+
+bool ReplaceWholeFile(const std::string& path, std::string_view data,
+                      std::string* error) {
+  const std::string partial = PartialPath(path);
+  return WriteWholeFile(partial, data, error) &&
+         MoveFileOver(partial, path, error);
+}
+
+}  // namespace plimber::platform
