@@ -14,7 +14,6 @@ namespace plimber {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-constexpr char kNotEnoughMemory[] = "not enough memory";
 constexpr int64_t kMaxDirNameLength = 32767;
 
 std::string& CurrentName(Program& p) {

@@ -47,6 +47,9 @@ struct FolderFailure {
 // existing folder; the answer goes to Answer.
 void ReportFileError(Program& p, const FolderFailure& failure);
 
+// The reason given when memory runs out.
+inline constexpr char kNotEnoughMemory[] = "not enough memory";
+
 // Adds a failure to the run's list.
 void RecordFailure(Program& p, Failure failure);
 

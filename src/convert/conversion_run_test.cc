@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/program_fixture.h"
@@ -266,20 +267,44 @@ TEST_F(RunTest, TheLogItselfInTheWayFailsTheLogWithoutAQuestion) {
   EXPECT_TRUE(Exists("betalonge/00001.eml"));
 }
 
-TEST_F(RunTest, LogsSharingAFolderNeverReplaceEachOthersMessages) {
-  f.P.Run.FullAuto = 1;
-  AddFile("abc1.log", kLog);
-  AddFile("abc2.log", "No. 001 BBB00002  b  t\r\n99/01/02 10:00\r\nother\r\n");
-  AddFile("abc3.log", kLog);  // the very message of abc1.log again
-  Answer({kAnswerOk});
-  Run();
-  const auto files = testing::FilesUnder(dir / "abc");
-  ASSERT_EQ(files.size(), 2u);
-  EXPECT_TRUE(files.at("00001.eml").ends_with("\r\n\r\nbody\r\n\r\n\r\n"));
-  EXPECT_NE(files.at("00001-2.eml").find("other"), std::string::npos);
-  EXPECT_EQ(f.P.Run.Reports[1].RepeatedNumbers, 1u);
-  EXPECT_EQ(f.P.Run.Reports[2].RepeatedNumbers, 1u);
-  EXPECT_EQ(f.P.Run.Reports[2].MessagesWritten, 0u);
+TEST(RunSharedFolderTest, LogsSharingAFolderNeverReplaceEachOthersMessages) {
+  const std::string other =
+      "No. 001 BBB00002  b  t\r\n99/01/02 10:00\r\nother\r\n";
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> logs;
+  } cases[] = {
+      // abc3.log holds the very message of abc1.log again.
+      {"one after another",
+       {{"abc1.log", kLog}, {"abc2.log", other}, {"abc3.log", kLog}}},
+      {"another folder in between",
+       {{"abc1.log", kLog},
+        {"xyz.log", other},
+        {"abc2.log", other},
+        {"abc3.log", kLog}}},
+  };
+  for (const auto& c : cases) {
+    testing::TempFolder dir;
+    testing::ProgramFixture f;
+    f.Host.Folder = dir.Path();
+    for (const auto& [name, bytes] : c.logs) {
+      dir.Write(name, bytes);
+      f.Host.Files.push_back({name, true});
+    }
+    f.P.Run.FullAuto = 1;
+    f.Host.Answers = {kAnswerOk};
+    RunConversion(f.P);
+    const auto files = testing::FilesUnder(dir / "abc");
+    ASSERT_EQ(files.size(), 2u) << c.what;
+    EXPECT_TRUE(files.at("00001.eml").ends_with("\r\n\r\nbody\r\n\r\n\r\n"))
+        << c.what;
+    EXPECT_NE(files.at("00001-2.eml").find("other"), std::string::npos)
+        << c.what;
+    const LogReport& third = f.P.Run.Reports.back();
+    EXPECT_EQ(third.RepeatedNumbers, 1u) << c.what;
+    EXPECT_EQ(third.MessagesWritten, 0u) << c.what;
+    EXPECT_TRUE(f.Host.Failures.empty()) << c.what;
+  }
 }
 
 TEST_F(RunTest, ANewRunReplacesTheFilesOfTheLastOne) {

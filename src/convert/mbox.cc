@@ -1,5 +1,6 @@
 #include "convert/mbox.h"
 
+#include <new>
 #include <string_view>
 
 #include "convert/conversion_run.h"
@@ -66,8 +67,9 @@ std::string EnvelopeSender(std::string_view id, std::string_view domain) {
   return plain ? std::string(id) + "@" + std::string(domain) : "MAILER-DAEMON";
 }
 
-// The mbox text is written out in pieces of about this size.
-constexpr size_t kMboxChunk = size_t{1} << 20;
+// The mbox text is written out in pieces of about this size: few writes,
+// and little memory beside the message in hand.
+constexpr size_t kMboxChunk = size_t{128} << 10;
 
 // Writes the text collected so far; on failure the partial file is gone and
 // the failure recorded.
@@ -117,7 +119,20 @@ void StartMbox(Program& p) {
 
 void AddToMbox(Program& p) {
   if (!p.MboxFile.IsOpen()) return;
-  AppendMboxMessage(p.Fields, p.Options.ServiceMailDomain, p.Composed, &p.Mbox);
+  const size_t before = p.Mbox.size();
+  try {
+    AppendMboxMessage(p.Fields, p.Options.ServiceMailDomain, p.Composed,
+                      &p.Mbox);
+  } catch (const std::bad_alloc&) {
+    // The message is in its file but cannot be in the mbox, which would
+    // then not hold the run's messages: it is given up, and the run goes
+    // on.
+    p.Mbox.resize(before);
+    p.MboxFile.Discard();
+    RecordFailure(
+        p, {p.Options.MboxPath, Activity::kWritingMbox, kNotEnoughMemory});
+    return;
+  }
   if (p.Mbox.size() >= kMboxChunk) WritePending(p);
 }
 

@@ -24,8 +24,9 @@ void AppendMboxMessage(const MessageFields& fields,
 void StartMbox(Program& p);
 
 // Adds the message just written (Fields and Composed) to the mbox file of
-// the run, if one is being written. A failed write is recorded and ends the
-// mbox file; the run goes on without it.
+// the run, if one is being written. A failed write, or too little memory
+// for the message, is recorded and ends the mbox file; the run goes on
+// without it.
 void AddToMbox(Program& p);
 
 // Writes what is left and moves the partial file over Options.MboxPath, so

@@ -127,6 +127,9 @@ bool WriteEml(Program& p) {
   Compose(p, "");
   // Names already written in this run are never written again; a name the
   // run has not written is free, even if an earlier run left a file there.
+  // In a folder whose names the run has forgotten, every file there counts
+  // as written.
+  const bool forgotten = p.Written.Forgotten();
   for (int n = 1;; ++n) {
     const std::string suffix = n == 1 ? "" : "-" + std::to_string(n);
     if (n > 1 && p.Options.Mime) Compose(p, suffix);
@@ -135,7 +138,8 @@ bool WriteEml(Program& p) {
     run.EmlPath.assign(run.OutputFolder);
     run.EmlPath.push_back(platform::kPathSeparator);
     run.EmlPath.append(name);
-    if (!p.Written.Contains(name)) {
+    if (!p.Written.Contains(name) &&
+        !(forgotten && platform::FileExists(run.EmlPath))) {
       if (n > 1) ++run.Reports.back().RepeatedNumbers;
       return WriteNewFile(p, name);
     }

@@ -28,8 +28,10 @@ void CollectBody(Program& p);
 // and the file holds other bytes, the message goes to the next name the
 // run has not taken, NNNNN-2.eml, NNNNN-3.eml and so on (with MIME its
 // Message-Id carries the same suffix); when the file holds the very same
-// bytes, nothing is written. Both count as a repeated number. Returns
-// false, with the log recorded as failed, when the file cannot be written.
+// bytes, nothing is written. Both count as a repeated number. After the
+// run has left a folder and come back to it, every file there is taken for
+// one of its own (WrittenFiles::Forgotten). Returns false, with the log
+// recorded as failed, when the file cannot be written.
 bool WriteEml(Program& p);
 
 // Composes the message text of Fields, the closing CR LF included.

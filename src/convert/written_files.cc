@@ -1,5 +1,7 @@
 #include "convert/written_files.h"
 
+#include <algorithm>
+
 namespace plimber {
 namespace {
 
@@ -17,12 +19,27 @@ uint64_t Mix(uint64_t h) {
 }  // namespace
 
 void WrittenFiles::Clear() {
-  slots_.clear();
+  std::vector<uint64_t>().swap(slots_);
   used_ = 0;
+  has_folder_ = false;
+  forgotten_ = false;
+  left_.clear();
 }
 
-uint64_t WrittenFiles::Key(std::string_view name) const {
-  uint64_t h = 0xCBF29CE484222325u ^ folder_;
+void WrittenFiles::SetFolder(uint64_t folder) {
+  if (has_folder_ && folder == folder_) return;
+  if (has_folder_ &&
+      std::find(left_.begin(), left_.end(), folder_) == left_.end())
+    left_.push_back(folder_);
+  std::vector<uint64_t>().swap(slots_);
+  used_ = 0;
+  folder_ = folder;
+  has_folder_ = true;
+  forgotten_ = std::find(left_.begin(), left_.end(), folder) != left_.end();
+}
+
+uint64_t WrittenFiles::Key(std::string_view name) {
+  uint64_t h = 0xCBF29CE484222325u;
   for (const char c : name) {
     // Names that differ only in the case of a letter are one file on many
     // file systems, so they count as one name everywhere.
