@@ -30,13 +30,18 @@ bool WriteAll(int fd, std::string_view data, int* error_number) {
 }
 
 // Opens `path` as WriteWholeFile describes; -1, with the reason in *error,
-// when it cannot be or must not be written. O_NOFOLLOW leaves a symbolic
-// link alone, O_NONBLOCK keeps a pipe without a reader from holding the
-// open, and the one fstat turns away whatever is not a regular file.
+// when it cannot be or must not be written. A new file needs one open: made
+// with O_EXCL, it can be nothing but a regular file of our own. Something
+// that is there already is opened again with O_NOFOLLOW, which leaves a
+// symbolic link alone, and O_NONBLOCK, which keeps a pipe without a reader
+// from holding the open; one fstat then turns away whatever is not a
+// regular file.
 int OpenForWriting(const std::string& path, std::string* error) {
-  const int fd = open(
-      path.c_str(),
-      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) return fd;
+  if (errno == EEXIST)
+    fd = open(path.c_str(),
+              O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) {
     const int error_number = errno;
     *error = error_number == ELOOP   ? kSymbolicLinkInTheWay

@@ -24,18 +24,26 @@ bool WriteAll(HANDLE file, std::string_view data, DWORD* error_code) {
 }
 
 // Opens `path` as WriteWholeFile describes; INVALID_HANDLE_VALUE, with the
-// reason in *error, when it cannot be or must not be written.
+// reason in *error, when it cannot be or must not be written. A new file
+// needs one call; something that is there already is looked at first, so
+// that a symbolic link is never written through.
 HANDLE OpenForWriting(const std::wstring& path, std::string* error) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    *error = kSymbolicLinkInTheWay;
-    return INVALID_HANDLE_VALUE;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD code = file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+  if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      *error = kSymbolicLinkInTheWay;
+      return INVALID_HANDLE_VALUE;
+    }
+    file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) code = GetLastError();
   }
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
-                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    *error = SystemMessage(GetLastError());
+    *error = SystemMessage(code);
     return INVALID_HANDLE_VALUE;
   }
   if (GetFileType(file) != FILE_TYPE_DISK) {
