@@ -235,6 +235,21 @@ TEST_F(SettingsTest, AFailedWriteLeavesTheOldFileAsItWas) {
   }
 }
 
+#ifndef _WIN32
+TEST_F(SettingsTest, AWriteThroughALinkReplacesWhatItLeadsTo) {
+  dir.Write("real.ini", "old");
+  std::filesystem::create_symlink(testing::FsPath(dir / "real.ini"),
+                                  testing::FsPath(dir / "qdv.ini"));
+  p.Settings.DirNameLength = 7;
+  ASSERT_TRUE(WriteSettings(p, &error)) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(testing::FsPath(dir / "qdv.ini")));
+  const auto files = testing::FilesUnder(dir.Path());
+  ASSERT_EQ(files.count("real.ini"), 1u);
+  EXPECT_NE(files.at("real.ini").find("[DirName]=7\r\n"), std::string::npos);
+  EXPECT_FALSE(platform::FileExists(dir / "real.ini.plimber-partial"));
+}
+#endif
+
 TEST_F(SettingsTest, OnlyTheStartOfAHugeFileIsRead) {
   std::string text =
       "[DefaultDir]=/logs\r\n[DirName]=6\r\n[Editor]=vi \r\n"

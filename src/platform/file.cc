@@ -10,9 +10,11 @@ std::string PartialPath(const std::string& path) {
 
 bool ReplaceWholeFile(const std::string& path, std::string_view data,
                       std::string* error) {
-  const std::string partial = PartialPath(path);
+  const std::string linked = LinkedPath(path);
+  const std::string& target = linked.empty() ? path : linked;
+  const std::string partial = PartialPath(target);
   return WriteWholeFile(partial, data, error) &&
-         MoveFileOver(partial, path, error);
+         MoveFileOver(partial, target, error);
 }
 
 }  // namespace plimber::platform

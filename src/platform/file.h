@@ -44,8 +44,10 @@ bool WriteWholeFile(const std::string& path, std::string_view data,
 // before it is moved over `path`.
 std::string PartialPath(const std::string& path);
 
-// Writes `data` to PartialPath(path) and moves it over `path` in one step.
-// On failure `path` stays as it was and nothing is left behind.
+// Writes `data` to PartialPath(path) and moves it over `path` in one step;
+// when `path` is a symbolic link, the file it leads to is replaced that way
+// and the link stays. On failure the file stays as it was and nothing is
+// left behind.
 bool ReplaceWholeFile(const std::string& path, std::string_view data,
                       std::string* error);
 
