@@ -99,7 +99,6 @@ def peak_memory(argv, preexec_fn=None):
 
 
 UNPRIVILEGED = None
-UNSHARE = None
 MEMORY_LIMIT = None
 
 
