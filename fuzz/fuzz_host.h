@@ -27,7 +27,7 @@ class FuzzHost : public HostWindow {
   std::string Folder;
   std::string Name;
   std::string LengthText = "3";
-  std::vector<std::string> Failures;
+  std::vector<Failure> Failures;
 
   int FileCount() override { return 1; }
   bool IsFileSelected(int) override { return true; }
@@ -41,7 +41,7 @@ class FuzzHost : public HostWindow {
   void SetStatusText(int, std::string_view) override {}
   void SetStatusBold(bool) override {}
   void Beep() override {}
-  void ReportFailures(const std::vector<std::string>& failures) override {
+  void ReportFailures(const std::vector<Failure>& failures) override {
     Failures = failures;
   }
 };

@@ -89,8 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  // A later message of the same number replaces the earlier file.
-  Check(files <= report.MessagesWritten);
-  Check(report.MessagesWritten == 0 || files > 0);
+  // Every message file written is there: none replaced another.
+  Check(files == report.MessagesWritten);
   return 0;
 }

@@ -1,14 +1,21 @@
 #!/usr/bin/env python3
 """plimber-cli under faults: output that cannot be written, a full disk,
-logs that are pipes or devices. Each fault must give a clear message on
-standard error, exit status 1, leave the files already written whole, and
-let the run go on with the next log. The faults are ones that still fail for
-root (CI runs as root, which ignores permission bits)."""
+limits on file size and memory, logs that are pipes or devices, things of a
+message file's name in the output folder, repeated message numbers, and the
+settings file. Each fault must give a clear message on standard error and
+exit status 1, leave every file written whole and no fragment, and let the
+run go on with the other messages and logs.
+
+CI runs as root, which ignores permission bits: the cases where permissions
+matter run again as an unprivileged user (setpriv --reuid=65534). A case the
+machine cannot do skips with its reason."""
 
 import os
+import pty
 import resource
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -16,6 +23,7 @@ import threading
 import unittest
 
 CLI = None
+NOBODY = 65534
 
 
 def message_log(count, body_size=0, first=1):
@@ -29,6 +37,12 @@ def message_log(count, body_size=0, first=1):
         for _ in range(body_size // (len(line) + 2)):
             out.append(line + b"\r\n")
     return b"".join(out)
+
+
+def message(number, subject, body=b"body"):
+    """One message of a log, its number as the log's bytes."""
+    return (b"No. " + number + b" AAA00001  handle  " + subject +
+            b"\r\n99/01/02 10:00\r\n" + body + b"\r\n")
 
 
 def unshare_works():
@@ -45,12 +59,62 @@ def unshare_works():
     return r.returncode == 0
 
 
+def unprivileged():
+    """The command prefix that runs a program as an unprivileged user, or
+    None when there is none: empty when this test is not root already."""
+    if os.geteuid() != 0:
+        return []
+    prefix = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}",
+              "--clear-groups"]
+    if shutil.which("setpriv") is None:
+        return None
+    r = subprocess.run(prefix + ["true"], capture_output=True)
+    return prefix if r.returncode == 0 else None
+
+
+def memory_limit_works():
+    """Whether plimber-cli runs at all under a limit on its address space: a
+    build with AddressSanitizer reserves far more than any such limit."""
+    def limit():
+        resource.setrlimit(resource.RLIMIT_AS, (350000 << 10, 350000 << 10))
+    r = subprocess.run([CLI, "--version"], capture_output=True,
+                       preexec_fn=limit)
+    return r.returncode == 0
+
+
+def peak_memory(argv, preexec_fn=None):
+    """Runs `argv` and returns (exit status, standard error, its peak
+    resident memory in KiB), the peak taken in a process of its own so that
+    RUSAGE_CHILDREN holds this one run only."""
+    probe = ("import resource,subprocess,sys;"
+             "r=subprocess.run(sys.argv[1:],stdin=subprocess.DEVNULL,"
+             "stdout=subprocess.DEVNULL,stderr=subprocess.PIPE);"
+             "sys.stderr.buffer.write(r.stderr);"
+             "print(r.returncode,resource.getrusage("
+             "resource.RUSAGE_CHILDREN).ru_maxrss)")
+    r = subprocess.run([sys.executable, "-c", probe] + argv,
+                       capture_output=True, timeout=120, preexec_fn=preexec_fn)
+    code, peak = r.stdout.split()
+    return int(code), r.stderr, int(peak)
+
+
+UNPRIVILEGED = None
+MEMORY_LIMIT = None
+
+
 class FaultTest(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="plimber-fault-test-")
+        # An unprivileged run must reach the logs and make its folders.
+        os.chmod(self.dir, 0o777)
 
     def tearDown(self):
         shutil.rmtree(self.dir)
+
+    def fresh(self):
+        shutil.rmtree(self.dir)
+        os.mkdir(self.dir)
+        os.chmod(self.dir, 0o777)
 
     def path(self, *parts):
         return os.path.join(self.dir, *parts)
@@ -60,19 +124,47 @@ class FaultTest(unittest.TestCase):
             f.write(data)
         return self.path(name)
 
-    def run_cli(self, *args, preexec_fn=None):
-        return subprocess.run([CLI, "--yes", *args], stdin=subprocess.DEVNULL,
-                              capture_output=True, timeout=60,
-                              preexec_fn=preexec_fn)
+    def read(self, *parts):
+        with open(self.path(*parts), "rb") as f:
+            return f.read()
 
-    def reference(self, data):
+    def as_user(self, user):
+        """The command prefix for `user`, "root" or "nobody"; skips the
+        test when the machine cannot run as that user."""
+        if user == "root":
+            return []
+        if UNPRIVILEGED is None:
+            self.skipTest("no way to run as an unprivileged user here")
+        return UNPRIVILEGED
+
+    def run_cli(self, *args, preexec_fn=None, user="root", yes=True,
+                cli=None, env=None):
+        argv = self.as_user(user) + [cli or CLI] + (["--yes"] if yes else [])
+        return subprocess.run(argv + list(args), stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=60,
+                              preexec_fn=preexec_fn, env=env)
+
+    def interactive(self, answers, *args, user="root"):
+        """Runs the tool with a terminal on standard input and `answers`
+        typed into it."""
+        master, slave = pty.openpty()
+        proc = subprocess.Popen(self.as_user(user) + [CLI, *args],
+                                stdin=slave, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        os.close(slave)
+        os.write(master, answers)
+        out, err = proc.communicate(timeout=60)
+        os.close(master)
+        return proc.returncode, out, err
+
+    def reference(self, data, *options):
         """The message files that `data` gives when nothing goes wrong."""
         ref = tempfile.mkdtemp(prefix="plimber-fault-ref-")
         try:
             log = os.path.join(ref, "ref.log")
             with open(log, "wb") as f:
                 f.write(data)
-            r = self.run_cli(log)
+            r = self.run_cli(*options, log)
             self.assertEqual(r.returncode, 0, r.stderr)
             out = {}
             for name in os.listdir(os.path.join(ref, "ref")):
@@ -82,47 +174,168 @@ class FaultTest(unittest.TestCase):
         finally:
             shutil.rmtree(ref)
 
-    def assert_written_whole(self, folder, reference):
-        """Every file in `folder` is exactly its reference: none is cut short
-        or left half-written. Returns their names, sorted."""
+    def assert_written_whole(self, folder, reference, besides=()):
+        """Every file in `folder`, besides those named, is exactly its
+        reference: none is cut short or left half-written. Returns their
+        names, sorted."""
         names = sorted(n for n in os.listdir(folder)
-                       if os.path.isfile(os.path.join(folder, n)))
+                       if os.path.isfile(os.path.join(folder, n))
+                       and not os.path.islink(os.path.join(folder, n))
+                       and n not in besides)
         for name in names:
             with open(os.path.join(folder, name), "rb") as f:
                 self.assertEqual(f.read(), reference[name], name)
         return names
 
-    def test_the_output_folder_cannot_be_written(self):
+    def test_something_of_a_message_files_name_is_in_the_way(self):
+        # The log's output folder is there and holds, under the name of its
+        # second message's file, something that must not be written; the
+        # other messages, and the next log, are written all the same.
         data = message_log(3)
-        cases = [
-            # a file where the folder should be
-            ("file_in_the_way", lambda: self.write("abc", b"not a folder"),
-             "abc: cannot make the output folder: File exists "
-             "(something that is not a folder has that name)", []),
-            # a message file name taken by a folder: the files before it stay
-            ("folder_named_like_a_message",
-             lambda: os.makedirs(self.path("abc", "00002.eml")),
-             "00002.eml: Is a directory", ["00001.eml"]),
-        ]
         reference = self.reference(data)
-        for name, fault, reason, kept in cases:
-            with self.subTest(name):
-                shutil.rmtree(self.dir)
-                os.mkdir(self.dir)
+        outside = self.path("outside.txt")
+        held = []
+
+        def fifo(name):
+            os.mkfifo(name)
+            os.chmod(name, 0o666)
+
+        def fifo_with_a_reader(name):
+            fifo(name)
+            held.append(os.open(name, os.O_RDONLY | os.O_NONBLOCK))
+
+        def link(name):
+            self.write("outside.txt", b"not to be touched")
+            os.symlink(outside, name)
+
+        def dangling_link(name):
+            os.symlink(outside, name)
+
+        def device(name):
+            try:
+                os.mknod(name, 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+            except PermissionError:
+                self.skipTest("cannot make a device here")
+            os.chmod(name, 0o666)
+
+        def folder(name):
+            os.mkdir(name)
+
+        def denied(name):
+            with open(name, "wb") as f:
+                f.write(b"read-only")
+            os.chmod(name, 0o444)
+
+        cases = [
+            # case, user, fault, reason
+            ("a FIFO", "root", fifo, "not a regular file"),
+            ("a FIFO", "nobody", fifo, "not a regular file"),
+            ("a FIFO that a reader holds open", "root", fifo_with_a_reader,
+             "not a regular file"),
+            ("a symbolic link", "root", link,
+             "a symbolic link has that name (it is not followed)"),
+            ("a symbolic link", "nobody", link,
+             "a symbolic link has that name (it is not followed)"),
+            ("a dangling symbolic link", "root", dangling_link,
+             "a symbolic link has that name (it is not followed)"),
+            ("a device", "root", device, "not a regular file"),
+            ("a folder", "root", folder, "Is a directory"),
+            ("a folder", "nobody", folder, "Is a directory"),
+            ("a file that may not be written", "nobody", denied,
+             "Permission denied"),
+        ]
+        for case, user, fault, reason in cases:
+            with self.subTest(case, user=user):
+                self.fresh()
                 log = self.write("abc.log", data)
                 good = self.write("good.log", data)
-                fault()
-                r = self.run_cli(log, good)
+                os.mkdir(self.path("abc"))
+                os.chmod(self.path("abc"), 0o777)
+                in_the_way = self.path("abc", "00002.eml")
+                fault(in_the_way)
+                try:
+                    r = self.run_cli(log, good, user=user)
+                    if held:
+                        # Nothing went into the pipe.
+                        self.assertEqual(os.read(held[0], 1), b"")
+                finally:
+                    for fd in held:
+                        os.close(fd)
+                    held.clear()
                 self.assertEqual(r.returncode, 1, r.stderr)
-                self.assertIn(b"plimber-cli: error: ", r.stderr)
-                self.assertIn(reason.encode(), r.stderr)
-                if os.path.isdir(self.path("abc")):
-                    self.assertEqual(self.assert_written_whole(
-                        self.path("abc"), reference), kept)
-                # the run went on with the next log
+                self.assertIn(f"plimber-cli: error: {in_the_way}: {reason}\n"
+                              .encode(), r.stderr)
+                self.assertEqual(self.assert_written_whole(
+                    self.path("abc"), reference, besides=["00002.eml"]),
+                    ["00001.eml", "00003.eml"])
                 self.assertEqual(self.assert_written_whole(
                     self.path("goo"), reference), sorted(reference))
-                self.assertIn(b"1 converted, 0 skipped, 1 failed", r.stdout)
+                self.assertIn(b"1 converted, 0 skipped, 1 failed; "
+                              b"5 message files written\n", r.stdout)
+                if os.path.lexists(outside):
+                    self.assertTrue(os.path.islink(in_the_way))
+                if os.path.exists(outside):
+                    self.assertEqual(self.read("outside.txt"),
+                                     b"not to be touched")
+
+    def test_the_output_folder_cannot_be_made(self):
+        data = message_log(3)
+        reference = self.reference(data)
+        cases = [
+            # case, user, fault, error
+            ("a file where the folder should be", "root",
+             lambda: self.write("abc", b"not a folder"),
+             "abc: cannot make the output folder: File exists "
+             "(something that is not a folder has that name)"),
+            ("a shown folder that may not be written", "nobody",
+             lambda: os.chmod(self.dir, 0o755),
+             "abc: cannot make the output folder: Permission denied"),
+        ]
+        for case, user, fault, error in cases:
+            with self.subTest(case, user=user):
+                self.fresh()
+                log = self.write("abc.log", data)
+                os.mkdir(self.path("w"))
+                os.chmod(self.path("w"), 0o777)
+                good = self.write(os.path.join("w", "good.log"), data)
+                fault()
+                # Asked on a terminal: the only question is the start
+                # question of each log, answered OK; there is no folder to
+                # ask about.
+                code, out, err = self.interactive(b"o\no\n", log, good,
+                                                  user=user)
+                self.assertEqual(code, 1, err)
+                self.assertNotIn(b"DiskError", err)
+                self.assertIn(f"plimber-cli: error: {self.path(error)}\n"
+                              .encode(), err)
+                self.assertIn(b"1 converted, 0 skipped, 1 failed", out)
+                self.assertEqual(self.assert_written_whole(
+                    self.path("w", "goo"), reference), sorted(reference))
+
+    def test_the_output_folder_is_a_symbolic_link(self):
+        # Treated like a folder that is there: asked about, and the line for
+        # the log names where the files really went.
+        data = message_log(2)
+        reference = self.reference(data)
+        for answers, code, written in ((b"o\ny\n", 0, sorted(reference)),
+                                       (b"o\nn\n", 0, [])):
+            with self.subTest(answers=answers):
+                self.fresh()
+                log = self.write("abc.log", data)
+                real = self.path("elsewhere")
+                os.mkdir(real)
+                os.symlink(real, self.path("abc"))
+                status, out, err = self.interactive(answers, log)
+                self.assertEqual(status, code, err)
+                self.assertIn(b"[ DiskError!!]", err)
+                self.assertEqual(self.assert_written_whole(real, reference),
+                                 written)
+                self.assertTrue(os.path.islink(self.path("abc")))
+                if written:
+                    self.assertIn(
+                        f"abc.log: 2 message files written to "
+                        f"{self.path('abc')} (a symbolic link to {real})\n"
+                        .encode(), out)
 
     @unittest.skipUnless(unshare_works(), "cannot mount a read-only folder "
                          "here (no user and mount namespaces)")
@@ -148,7 +361,7 @@ class FaultTest(unittest.TestCase):
         self.assertEqual(r.returncode, 1, r.stderr)
         err = r.stderr.decode()
         self.assertRegex(err, r"plimber-cli: error: .*abc[/\\]\d{5}\.eml: "
-                         r"(No space left on device|File too large)")
+                         r"No space left on device")
         written = self.assert_written_whole(self.path("abc"), reference)
         self.assertGreater(len(written), 0)
         self.assertLess(len(written), len(reference))
@@ -176,16 +389,132 @@ class FaultTest(unittest.TestCase):
             os.rmdir(mnt)
 
     def test_a_file_size_limit(self):
-        # A per-process limit on file size fails writes like a full disk;
-        # SIGXFSZ is ignored so that the write reports it instead.
-        def limit():
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-            resource.setrlimit(resource.RLIMIT_FSIZE, (2000, 2000))
-        big_first = message_log(2) + message_log(1, body_size=5000, first=3)
-        self.write("abc.log", big_first)
-        self.full_disk_case(
-            big_first, lambda: self.run_cli(self.path("abc.log"),
-                                            preexec_fn=limit))
+        # A per-process limit on file size, with SIGXFSZ left at what it is
+        # by default (ending the process): the message or mbox file that
+        # would pass the limit fails, leaves no fragment, and the run goes
+        # on.
+        def limit(size):
+            def preexec():
+                signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+                resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+            return preexec
+
+        big_third = (message_log(2) + message_log(1, body_size=5000, first=3)
+                     + message_log(1, first=4))
+        many = message_log(120, body_size=400)
+        cases = [
+            # case, log, limit, options, error, message files kept
+            ("a message file", big_third, 2000, [],
+             "{abc}/00003.eml: File too large",
+             ["00001.eml", "00002.eml", "00004.eml"]),
+            ("the mbox file", many, 50000, ["--mbox", "{mbox}"],
+             "cannot write the mbox file {mbox}: File too large", None),
+        ]
+        for case, data, size, options, error, kept in cases:
+            with self.subTest(case):
+                self.fresh()
+                reference = self.reference(data)
+                mbox = self.write("run.mbox", b"an earlier mbox")
+                log = self.write("abc.log", data)
+                good = self.write("good.log", message_log(1))
+                fill = {"abc": self.path("abc"), "mbox": mbox}
+                r = self.run_cli(*[o.format(**fill) for o in options], log,
+                                 good, preexec_fn=limit(size))
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertIn(f"plimber-cli: error: {error.format(**fill)}\n"
+                              .encode(), r.stderr)
+                written = self.assert_written_whole(self.path("abc"),
+                                                    reference)
+                self.assertEqual(written, kept or sorted(reference))
+                self.assertTrue(os.path.isfile(self.path("goo", "00001.eml")))
+                self.assertEqual(self.read("run.mbox"), b"an earlier mbox")
+                self.assertEqual(sorted(os.listdir(self.dir)),
+                                 ["abc", "abc.log", "goo", "good.log",
+                                  "run.mbox"])
+
+    def test_running_out_of_memory(self):
+        # A 50 MB header or date line converts under a limit of 350,000 KB
+        # on the address space; a limit the log cannot fit into fails that
+        # log alone, and the next one converts.
+        if not MEMORY_LIMIT:
+            self.skipTest("this build cannot run under a memory limit "
+                          "(AddressSanitizer reserves more)")
+        long_subject = ("件名".encode("cp932") + b"x") * (50 * 2**20 // 5)
+        long_header = message(b"001", long_subject)
+        # Its first character takes two bytes, so that every later one needs
+        # a column of its own.
+        long_date = (b"No. 001 AAA00001  handle  subject\r\n" +
+                     "日付".encode("cp932") + b" 99/01/02 10:00 " +
+                     b"x" * (50 << 20) + b"\r\nbody\r\n")
+        cases = [
+            # case, log, limit in KiB, whether it converts
+            ("a long header line", long_header, 350000, True),
+            ("a long date line", long_date, 350000, True),
+            ("a long header line, too little memory", long_header, 100000,
+             False),
+        ]
+        for case, data, kib, converts in cases:
+            with self.subTest(case):
+                self.fresh()
+                log = self.write("abc.log", data)
+                good = self.write("good.log", message_log(2))
+
+                def limit():
+                    resource.setrlimit(resource.RLIMIT_AS,
+                                       (kib << 10, kib << 10))
+                r = self.run_cli(log, good, preexec_fn=limit)
+                self.assertTrue(os.path.isfile(self.path("goo", "00002.eml")))
+                if converts:
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                    self.assertEqual(os.listdir(self.path("abc")),
+                                     ["00001.eml"])
+                    if data is long_header:
+                        self.assertIn(long_subject, self.read("abc",
+                                                              "00001.eml"))
+                else:
+                    self.assertEqual(r.returncode, 1, r.stderr)
+                    self.assertIn(f"plimber-cli: error: {log}: not enough "
+                                  "memory\n".encode(), r.stderr)
+                    self.assertIn(b"1 converted, 0 skipped, 1 failed",
+                                  r.stdout)
+
+    def test_repeated_message_numbers(self):
+        # Two reads of a forum in one log, and numbers that differ only in a
+        # character a file name cannot hold: no message replaces another.
+        first = message(b"001", b"first")
+        data = (first + message(b"001", b"second") + first +
+                message("1あ8".encode("cp932"), b"kana-a") +
+                message("1い8".encode("cp932"), b"kana-i"))
+        files = {"00001.eml": b"first", "00001-2.eml": b"second",
+                 "001_8.eml": b"kana-a", "001_8-2.eml": b"kana-i"}
+        for options, ids in (
+                ([], {"00001-2.eml": b"<00001>",
+                      "001_8-2.eml": "<001い8>".encode("cp932")}),
+                (["--mime"], {"00001-2.eml": b"<00001-2.abc@forum.example>",
+                              "001_8-2.eml":
+                              b"<001%82%A28-2.abc@forum.example>"})):
+            with self.subTest(options=options):
+                self.fresh()
+                log = self.write("abc.log", data)
+                os.mkdir(self.path("abc"))
+                self.write("abc/00001-2.eml", b"left by an earlier run")
+                for _ in range(2):  # a second run replaces the first's files
+                    r = self.run_cli(*options, log)
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                    self.assertEqual(sorted(os.listdir(self.path("abc"))),
+                                     sorted(files))
+                    for name, subject in files.items():
+                        self.assertIn(b"Subject: " + subject,
+                                      self.read("abc", name))
+                    for name, id in ids.items():
+                        self.assertIn(b"Message-Id: " + id + b"\r\n",
+                                      self.read("abc", name))
+                    self.assertIn(b"abc.log: 4 message files written to " +
+                                  self.path("abc").encode() +
+                                  b", 3 repeated message numbers\n", r.stdout)
+                    self.assertIn(b"1 converted, 0 skipped, 0 failed; "
+                                  b"4 message files written, "
+                                  b"3 repeated message numbers\n", r.stdout)
 
     def test_pipes_and_devices_are_refused_without_waiting(self):
         fifo = self.path("pipe.log")
@@ -214,6 +543,116 @@ class FaultTest(unittest.TestCase):
         self.assertFalse(os.path.exists(self.path("pip")))
 
 
+class SettingsFaultTest(unittest.TestCase):
+    """The settings file as plimber-cli meets it: a copy of the tool in a
+    folder of its own, with the settings file beside it."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="plimber-settings-test-")
+        self.bin = os.path.join(self.dir, "bin")
+        os.mkdir(self.bin)
+        self.cli = shutil.copy(CLI, self.bin)
+        self.ini = os.path.join(self.bin, "qdv.ini")
+        self.log = os.path.join(self.dir, "garden.log")
+        with open(self.log, "wb") as f:
+            f.write(message_log(1))
+        self.home = os.path.join(self.dir, "home")
+        os.mkdir(self.home)
+        self.env = dict(os.environ, HOME=self.home,
+                        XDG_CONFIG_HOME=os.path.join(self.home, "config"))
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def run_cli(self, *args):
+        return subprocess.run([self.cli, *args], stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=60, env=self.env)
+
+    def write_ini(self, data, size=None):
+        with open(self.ini, "wb") as f:
+            f.write(data)
+            if size is not None:
+                f.truncate(size)
+
+    def test_a_folder_name_length_below_zero(self):
+        self.write_ini(b"[DefaultDir]=/x\r\n[DirName]=-5\r\n[Editor]=vi \r\n")
+        r = self.run_cli("--yes", self.log)
+        self.assertEqual(r.returncode, 2, r.stderr)
+        self.assertIn(f"plimber-cli: error: {self.ini}: line 2: the "
+                      "folder-name length -5 is not a number from 0 to 32767"
+                      .encode(), r.stderr)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "gar")))
+        # -n is another length, and the file's does not matter then.
+        r = self.run_cli("--yes", "-n", "2", self.log)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertTrue(os.path.isdir(os.path.join(self.dir, "ga")))
+
+    def test_stray_bytes_are_shown_escaped(self):
+        self.write_ini(b"[DefaultDir]=/logs\x1b[2J\xff\r\n[DirName]=4\r\n"
+                       b"[Editor]=vi\x07 \xc2\x9b\xe3\x81\x82\r\n")
+        r = self.run_cli("--settings")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(
+            r.stdout, f"settings file: {self.ini}\n[DefaultDir]=/logs\\x1B"
+            "[2J\\xFF\n[DirName]=4\n[Editor]=vi\\x07 \\xC2\\x9Bあ\n".encode())
+
+    def test_a_huge_settings_file_is_read_only_as_far_as_needed(self):
+        # 300 MB, nearly all of it after the five lines.
+        self.write_ini(b"[DefaultDir]=/x\r\n[DirName]=4\r\n[Editor]=vi \r\n"
+                       b"[Encoding]=shift_jis\r\n[Mime]=0\r\n", 300 << 20)
+        code, err, peak_kib = peak_memory([self.cli, "--settings"])
+        self.assertEqual(code, 0, err)
+        self.assertIn(f"plimber-cli: warning: {self.ini}: only its first 64 "
+                      "KiB were read".encode(), err)
+        self.assertLess(peak_kib, 64 << 10)
+        r = self.run_cli("--yes", self.log)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertTrue(os.path.isdir(os.path.join(self.dir, "gard")))
+
+    def test_nothing_is_written_outside_the_output_folders(self):
+        # Neither beside the program nor in the user's folders, with or
+        # without a settings file; a file made and removed again still
+        # changes its folder's time.
+        for ini in (None, b"[DefaultDir]=/x\r\n[DirName]=4\r\n[Editor]=vi \r\n"):
+            with self.subTest(settings=ini is not None):
+                if ini is not None:
+                    self.write_ini(ini)
+                before = [os.stat(d).st_mtime_ns for d in (self.bin,
+                                                           self.home)]
+                r = self.run_cli("--yes", self.log)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertEqual([os.stat(d).st_mtime_ns
+                                  for d in (self.bin, self.home)], before)
+                self.assertEqual(os.listdir(self.home), [])
+
+
+class MboxMemoryTest(unittest.TestCase):
+    def test_the_mbox_file_is_written_as_the_messages_are(self):
+        if not MEMORY_LIMIT:
+            self.skipTest("the memory of this build is not the program's own "
+                          "(AddressSanitizer)")
+        work = tempfile.mkdtemp(prefix="plimber-mbox-test-")
+        try:
+            logs = []
+            for n in range(4):
+                logs.append(os.path.join(work, f"log{n}.log"))
+                with open(logs[-1], "wb") as f:
+                    f.write(message_log(900, body_size=8000))
+            argv = [CLI, "--yes", "--quiet", "-n", "4"] + logs
+            peaks = []
+            for extra in ([], ["--mbox", os.path.join(work, "run.mbox")]):
+                code, err, peak = peak_memory(argv + extra)
+                self.assertEqual(code, 0, err)
+                peaks.append(peak)
+            self.assertGreater(os.path.getsize(os.path.join(work, "run.mbox")),
+                               4 * 900 * 8000)
+            self.assertLess(peaks[1], peaks[0] * 1.2, peaks)
+        finally:
+            shutil.rmtree(work)
+
+
 if __name__ == "__main__":
     CLI = sys.argv.pop(1)
+    UNPRIVILEGED = unprivileged()
+    MEMORY_LIMIT = memory_limit_works()
     unittest.main(verbosity=2)

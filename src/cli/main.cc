@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli/terminal_host.h"
+#include "convert/code_page.h"
 #include "convert/conversion_run.h"
-#include "convert/mbox.h"
 #include "global/number.h"
 #include "global/program.h"
 #include "global/settings.h"
@@ -55,7 +55,7 @@ void Usage(std::FILE* stream) {
       "      --help               show this help and exit\n"
       "      --version            show the version and exit\n"
       "\n"
-      "Exit status: 0 done, 1 a log failed, 2 usage error, 3 cancelled.\n",
+      "Exit status: 0 done, 1 something failed, 2 usage error, 3 cancelled.\n",
       stream);
 }
 
@@ -67,30 +67,34 @@ int UsageError(const std::string& message) {
 
 // The settings file beside the program (or in the user's folder), or the
 // one named by --settings, gives the default folder-name length. The
-// command-line tool only reads it: a missing file leaves the defaults and
-// is not made. A file named on the command line must be there: a wrong name
-// would otherwise go unnoticed. Returns false, with the reason printed, when
-// that file cannot be read.
+// command-line tool only reads it: a missing file leaves the defaults, and
+// nothing is made or written. A file named on the command line must be
+// there: a wrong name would otherwise go unnoticed. Returns false, with the
+// reason printed, when that file cannot be read.
 bool LoadSettings(Program& program, const std::string& named_path) {
   LocateProgram(program);
   if (named_path.empty()) {
-    ChooseSettingsPath(program);
+    FindSettingsPath(program);
   } else {
     program.Settings.SettingsPath = named_path;
   }
   SetDefaultSettings(program);
   if (!platform::FileExists(program.Settings.SettingsPath)) {
     if (named_path.empty()) return true;
-    std::fprintf(stderr,
-                 "plimber-cli: error: %s: the settings file does not exist\n",
-                 named_path.c_str());
+    Print(stderr, "plimber-cli: error: " + Shown(named_path) +
+                      ": the settings file does not exist\n");
     return false;
   }
-  std::string error;
-  if (ReadSettings(program, &error)) return true;
-  std::fprintf(stderr, "plimber-cli: %s: %s\n",
-               named_path.empty() ? "warning" : "error", error.c_str());
-  return named_path.empty();
+  std::string error, warning;
+  if (!ReadSettingsFile(program, &error, &warning)) {
+    Print(stderr, std::string("plimber-cli: ") +
+                      (named_path.empty() ? "warning: " : "error: ") +
+                      Shown(error) + "\n");
+    return named_path.empty();
+  }
+  if (!warning.empty())
+    Print(stderr, "plimber-cli: warning: " + Shown(warning) + "\n");
+  return true;
 }
 
 // The settings file to read: the value of the last --settings FILE before
@@ -125,10 +129,12 @@ std::string SettingsPathArgument(const std::vector<std::string>& args,
 
 int ShowSettings(Program& program) {
   const Settings& s = program.Settings;
-  std::printf("settings file: %s%s\n", s.SettingsPath.c_str(),
-              platform::FileExists(s.SettingsPath) ? "" : " (not made yet)");
-  std::printf("[DefaultDir]=%s\n[DirName]=%d\n[Editor]=%s\n",
-              s.DefaultDir.c_str(), s.DirNameLength, s.EditorCommand.c_str());
+  Print(stdout,
+        "settings file: " + Shown(s.SettingsPath) +
+            (platform::FileExists(s.SettingsPath) ? "" : " (not made yet)") +
+            "\n[DefaultDir]=" + Shown(s.DefaultDir) +
+            "\n[DirName]=" + std::to_string(s.DirNameLength) +
+            "\n[Editor]=" + Shown(s.EditorCommand) + "\n");
   return kExitOk;
 }
 
@@ -164,6 +170,7 @@ bool OptionValue(const std::vector<std::string>& args, size_t* i,
 
 int Main(int argc, char** argv) {
   platform::PrepareConsole();
+  platform::KeepRunningPastFileSizeLimit();
   Program program(nullptr);
   const std::vector<std::string> args =
       platform::CommandLineArguments(argc, argv);
@@ -179,6 +186,7 @@ int Main(int argc, char** argv) {
   std::string mbox;
   std::vector<std::string> logs;
   bool only_logs = false;
+  bool length_given = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
     std::string value;
@@ -208,6 +216,7 @@ int Main(int argc, char** argv) {
         return UsageError("the folder-name length '" + value +
                           "' is not a number from 0 to 32767");
       options.DirNameLengthText = value;
+      length_given = true;
     } else if (arg == "--show-settings" || arg == "--settings" ||
                arg.rfind("--settings=", 0) == 0) {
       // Taken before the settings were read.
@@ -238,6 +247,12 @@ int Main(int argc, char** argv) {
     }
   }
   if (logs.empty()) return UsageError("no log files given");
+  if (!length_given && program.Settings.DirNameLength < 0)
+    return UsageError(program.Settings.SettingsPath +
+                      ": line 2: the folder-name length " +
+                      options.DirNameLengthText +
+                      " is not a number from 0 to 32767; mend the file or "
+                      "give -n N");
   if (!mbox.empty() && IsOneOf(mbox, logs))
     return UsageError("the mbox file '" + mbox + "' is one of the logs");
   if (!options.AnswerYes && !platform::IsTerminal(platform::Stream::kInput))
@@ -261,9 +276,10 @@ int Main(int argc, char** argv) {
   host.PrintFinishedLogs(true);
 
   const RunState& run = program.Run;
-  size_t converted = 0, skipped = 0, failed = 0, messages = 0;
+  size_t converted = 0, skipped = 0, failed = 0, messages = 0, repeated = 0;
   for (const LogReport& report : run.Reports) {
     messages += report.MessagesWritten;
+    repeated += report.RepeatedNumbers;
     if (report.Outcome == LogOutcome::kConverted) ++converted;
     if (report.Outcome == LogOutcome::kSkipped) ++skipped;
     if (report.Outcome == LogOutcome::kFailed) ++failed;
@@ -273,26 +289,17 @@ int Main(int argc, char** argv) {
   if (!options.Quiet) {
     std::printf(
         "plimber-cli: %zu converted, %zu skipped, %zu failed; "
-        "%zu message files written%s\n",
-        converted, skipped, failed, messages,
+        "%zu message files written%s%s\n",
+        converted, skipped, failed, messages, RepeatedText(repeated).c_str(),
         cancelled ? "; run cancelled" : "");
   }
-  if (!mbox.empty()) {
-    std::string error;
-    if (!WriteMbox(program, &error)) {
-      const std::string line = platform::ToTerminalEncoding(
-          "plimber-cli: error: cannot write the mbox file " + error + "\n");
-      std::fwrite(line.data(), 1, line.size(), stderr);
-      return kExitFailed;
-    }
-    if (!options.Quiet) {
-      const std::string line = platform::ToTerminalEncoding(
-          "plimber-cli: " + std::to_string(messages) + " messages written to " +
-          mbox + "\n");
-      std::fwrite(line.data(), 1, line.size(), stdout);
-    }
-  }
-  if (failed > 0) return kExitFailed;
+  bool mbox_written = !mbox.empty();
+  for (const Failure& failure : run.Failures)
+    if (failure.What == Activity::kWritingMbox) mbox_written = false;
+  if (mbox_written && !options.Quiet)
+    Print(stdout, "plimber-cli: " + std::to_string(messages) +
+                      " messages written to " + mbox + "\n");
+  if (!run.Failures.empty()) return kExitFailed;
   return cancelled ? kExitCancelled : kExitOk;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "convert/code_page.h"
+#include "convert/conversion_run.h"
 #include "platform/terminal.h"
 
 namespace plimber {
@@ -13,11 +15,6 @@ size_t LastSeparator(const std::string& path) {
 #else
   return path.rfind('/');
 #endif
-}
-
-void Print(std::FILE* stream, std::string_view utf8) {
-  const std::string text = platform::ToTerminalEncoding(utf8);
-  std::fwrite(text.data(), 1, text.size(), stream);
 }
 
 // The question's text with its CR LF breaks made terminal line ends.
@@ -37,7 +34,49 @@ std::string Lowered(std::string s) {
   return s;
 }
 
+// Where the files of a log went: its folder, and what a link leads to.
+std::string FolderText(const LogReport& r) {
+  if (r.LinkedFolder.empty()) return r.OutputFolder;
+  return r.OutputFolder + " (a symbolic link to " + r.LinkedFolder + ")";
+}
+
 }  // namespace
+
+void Print(std::FILE* stream, std::string_view utf8) {
+  const std::string text = platform::ToTerminalEncoding(utf8);
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+std::string Shown(std::string_view utf8) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (size_t pos = 0; pos < utf8.size();) {
+    const size_t n = Utf8().CharSize(utf8, pos);
+    const auto lead = static_cast<unsigned char>(utf8[pos]);
+    const auto second = n > 1 ? static_cast<unsigned char>(utf8[pos + 1]) : 0;
+    // One byte from 0x80 is no UTF-8 at all; C2 80 to C2 9F are the C1
+    // control characters.
+    const bool control = n == 1 ? (lead < 0x20 || lead >= 0x7F)
+                                : (lead == 0xC2 && second < 0xA0);
+    if (!control) {
+      out.append(utf8.substr(pos, n));
+    } else {
+      for (size_t i = pos; i < pos + n; ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        out.append("\\x").push_back(kHex[byte >> 4]);
+        out.push_back(kHex[byte & 15]);
+      }
+    }
+    pos += n;
+  }
+  return out;
+}
+
+std::string RepeatedText(size_t repeated) {
+  if (repeated == 0) return {};
+  return ", " + std::to_string(repeated) + " repeated message number" +
+         (repeated == 1 ? "" : "s");
+}
 
 TerminalHost::TerminalHost(Program* program, std::vector<std::string> logs,
                            TerminalOptions options, std::FILE* input)
@@ -127,10 +166,10 @@ void TerminalHost::Beep() {
   std::fflush(stderr);
 }
 
-void TerminalHost::ReportFailures(const std::vector<std::string>& failures) {
+void TerminalHost::ReportFailures(const std::vector<Failure>& failures) {
   PrintFinishedLogs(true);
-  for (const std::string& failure : failures)
-    Print(stderr, "plimber-cli: error: " + failure + "\n");
+  for (const Failure& failure : failures)
+    Print(stderr, "plimber-cli: error: " + FailureText(failure) + "\n");
 }
 
 void TerminalHost::PrintFinishedLogs(bool final) {
@@ -146,7 +185,8 @@ void TerminalHost::PrintFinishedLogs(bool final) {
     switch (r.Outcome) {
       case LogOutcome::kConverted:
         line += std::to_string(r.MessagesWritten) +
-                " message files written to " + r.OutputFolder;
+                " message files written to " + FolderText(r) +
+                RepeatedText(r.RepeatedNumbers);
         break;
       case LogOutcome::kSkipped:
         line += r.OutputFolder.empty()
@@ -157,8 +197,9 @@ void TerminalHost::PrintFinishedLogs(bool final) {
       case LogOutcome::kFailed:
         line += "failed";
         if (r.MessagesWritten > 0)
-          line += " after " + std::to_string(r.MessagesWritten) +
-                  " message files were written to " + r.OutputFolder;
+          line += "; " + std::to_string(r.MessagesWritten) +
+                  " message files were written to " + FolderText(r) +
+                  RepeatedText(r.RepeatedNumbers);
         break;
     }
     // Only a detected code page is named.

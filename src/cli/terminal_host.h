@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/host_window.h"
@@ -20,6 +21,18 @@ struct TerminalOptions {
   bool Bell = false;
   bool Progress = false;  // a progress line on standard error
 };
+
+// Writes a UTF-8 text to `stream` in the terminal's encoding.
+void Print(std::FILE* stream, std::string_view utf8);
+
+// The text with every byte that is not part of a printable character
+// (control characters, bytes that are not UTF-8) written as \xNN, so that
+// what a file holds cannot upset the terminal.
+std::string Shown(std::string_view utf8);
+
+// ", N repeated message numbers" for the lines that count message files;
+// empty for none.
+std::string RepeatedText(size_t repeated);
 
 class TerminalHost : public HostWindow {
  public:
@@ -37,7 +50,7 @@ class TerminalHost : public HostWindow {
   void SetStatusText(int panel, std::string_view text) override;
   void SetStatusBold(bool bold) override;
   void Beep() override;
-  void ReportFailures(const std::vector<std::string>& failures) override;
+  void ReportFailures(const std::vector<Failure>& failures) override;
 
   // Prints the lines of the logs finished since the last call, and with
   // `final` the run's summary as well.

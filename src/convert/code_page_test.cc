@@ -195,26 +195,41 @@ TEST(ColumnsTest, TakesExistingColumnsOnly) {
 }
 
 // Every range of columns, against the characters counted one by one, for
-// lines that begin with single-byte characters or not, and with limits that
-// fall inside and after them.
+// lines that begin with single-byte characters or not, with limits that fall
+// inside and after them, and for lines long enough that their columns span
+// several blocks of the index, in characters of up to four bytes.
 TEST(ColumnsTest, AgreesWithCountingCharactersOneByOne) {
-  const std::string lines[] = {
-      "",
-      "plain ASCII",
-      "\x82\xD6\x82\xD6",
-      "ab\x82\xD6"
-      "cd\x83\x5C"
-      "e",
-      "\x82\xD6"
-      "abc",
-      "No. 042\x81\x40"
-      "ABC\x82",
+  std::string long_mixed = "\x82\xD6";
+  for (int i = 0; i < 300; ++i) long_mixed += i % 3 == 0 ? "\x83\x5C" : "a";
+  std::string long_utf8 = "x";
+  for (int i = 0; i < 200; ++i)
+    long_utf8 += i % 2 == 0 ? "\xF0\x9F\x8C\xB8" : "b";
+  const struct {
+    const CodePage& code_page;
+    std::string line;
+  } lines[] = {
+      {ShiftJis(), ""},
+      {ShiftJis(), "plain ASCII"},
+      {ShiftJis(), "\x82\xD6\x82\xD6"},
+      {ShiftJis(),
+       "ab\x82\xD6"
+       "cd\x83\x5C"
+       "e"},
+      {ShiftJis(),
+       "\x82\xD6"
+       "abc"},
+      {ShiftJis(),
+       "No. 042\x81\x40"
+       "ABC\x82"},
+      {ShiftJis(), long_mixed},
+      {Utf8(), long_utf8},
   };
   Columns columns;
-  for (const std::string& line : lines) {
-    const std::vector<size_t> sizes = Segments(ShiftJis(), line);
-    for (size_t limit : {size_t{0}, size_t{1}, size_t{3}, SIZE_MAX}) {
-      columns.Assign(ShiftJis(), line, limit);
+  for (const auto& [code_page, line] : lines) {
+    const std::vector<size_t> sizes = Segments(code_page, line);
+    for (size_t limit :
+         {size_t{0}, size_t{1}, size_t{3}, size_t{70}, SIZE_MAX}) {
+      columns.Assign(code_page, line, limit);
       const size_t count = std::min(limit, sizes.size());
       ASSERT_EQ(columns.Count(), static_cast<int64_t>(count)) << line;
       std::vector<std::string> chars;

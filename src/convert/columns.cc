@@ -7,7 +7,6 @@ namespace plimber {
 void Columns::Assign(const CodePage& code_page, std::string_view line,
                      size_t limit) {
   line_ = line;
-  starts_.clear();
   size_t pos = 0, count = 0;
   while (pos < line.size() && count < limit &&
          code_page.CharSize(line, pos) == 1) {
@@ -15,18 +14,37 @@ void Columns::Assign(const CodePage& code_page, std::string_view line,
     ++count;
   }
   single_ = count;
+  // At most one column per byte is left, so this reserve is the last
+  // growth; storage a long line needed is given back for the short ones.
+  const size_t most = std::min(line.size() - pos, limit - count);
+  if (offsets_.capacity() > kKeptOffsets && most < offsets_.capacity() / 4) {
+    std::vector<uint8_t>().swap(offsets_);
+    std::vector<size_t>().swap(block_starts_);
+  }
+  offsets_.clear();
+  block_starts_.clear();
+  offsets_.reserve(most);
+  block_starts_.reserve(most / kBlock + 1);
+  size_t block_start = pos;
   while (pos < line.size() && count < limit) {
-    starts_.push_back(pos);
+    if (offsets_.size() % kBlock == 0) {
+      block_start = pos;
+      block_starts_.push_back(pos);
+    }
+    offsets_.push_back(static_cast<uint8_t>(pos - block_start));
     pos += code_page.CharSize(line, pos);
     ++count;
   }
-  starts_.push_back(pos);
+  end_ = pos;
   count_ = count;
 }
 
 size_t Columns::Start(int64_t c) const {
   const auto column = static_cast<size_t>(c);
-  return column <= single_ ? column - 1 : starts_[column - single_ - 1];
+  if (column <= single_) return column - 1;
+  if (column > count_) return end_;
+  const size_t k = column - single_ - 1;
+  return block_starts_[k / kBlock] + offsets_[k];
 }
 
 std::string_view Columns::At(int64_t c) const { return Take(c, 1); }

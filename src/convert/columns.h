@@ -30,17 +30,28 @@ class Columns {
   bool IsAsciiDigit(int64_t c) const;
 
  private:
+  // Columns after the single-byte ones come in blocks of this many; a
+  // column's offset from the start of its block, at most 63 characters of
+  // at most 4 bytes, fits in one byte.
+  static constexpr size_t kBlock = 64;
+  // Storage kept for the next line after a line that needed this much.
+  static constexpr size_t kKeptOffsets = size_t{1} << 20;
+
   // Byte offset of column c; Count() + 1 gives the end of what was split.
   size_t Start(int64_t c) const;
 
   std::string_view line_;
   size_t count_ = 0;
+  size_t end_ = 0;  // byte offset past the last column split
   // Columns 1 to single_ are one byte each, so column c starts at byte c - 1
   // and needs no entry: most lines are mostly ASCII, and a long line then
   // costs no memory to split.
   size_t single_ = 0;
-  // The byte offset of each column after those, then the end.
-  std::vector<size_t> starts_{0};
+  // For the columns after those: where each block starts in the line, and
+  // each column's offset from its block's start. About one byte per
+  // character, so a line of any length needs at most about its own size.
+  std::vector<size_t> block_starts_;
+  std::vector<uint8_t> offsets_;
 };
 
 }  // namespace plimber

@@ -1,9 +1,12 @@
 #include "convert/conversion_run.h"
 
 #include <cstdint>
+#include <functional>
+#include <new>
 
 #include "convert/host_window.h"
 #include "convert/log_buffer.h"
+#include "convert/mbox.h"
 #include "convert/message_writer.h"
 #include "global/number.h"
 
@@ -45,10 +48,35 @@ bool TakeDirNameLength(Program& p) {
 }
 
 void ReportRunFailures(Program& p) {
-  std::vector<std::string> failures;
-  for (const LogReport& report : p.Run.Reports)
-    if (report.Outcome == LogOutcome::kFailed) failures.push_back(report.Error);
-  if (!failures.empty()) p.Host->ReportFailures(failures);
+  if (!p.Run.Failures.empty()) p.Host->ReportFailures(p.Run.Failures);
+}
+
+// Gives back what a log too big for the memory left had taken, so that the
+// next logs have it. The mbox text waiting to be written stays.
+void ReleaseLogMemory(Program& p) {
+  p.Log = LogBuffer();
+  p.Fields = MessageFields();
+  p.LineColumns = Columns();
+  std::string().swap(p.Composed);
+}
+
+// Loads the log in hand and writes its messages; false when the user
+// stopped the run at the not-a-log question. Running out of memory fails
+// this log alone: what it wrote stays, whole.
+bool ConvertLog(Program& p) {
+  try {
+    LoadLog(p);
+    if (p.Run.ScanState == kScanAborted) return false;
+    if (p.Run.Reports.back().Outcome == LogOutcome::kConverted)
+      WriteMessages(p);
+  } catch (const std::bad_alloc&) {
+    // Until its lines are split, the log was being read.
+    const Activity what =
+        p.Log.Lines.empty() ? Activity::kReadingLog : Activity::kConvertingLog;
+    ReleaseLogMemory(p);
+    FailLog(p, what, p.Run.LogPath, kNotEnoughMemory);
+  }
+  return true;
 }
 
 }  // namespace
@@ -57,11 +85,13 @@ void RunConversion(Program& p) {
   RunState& run = p.Run;
   HostWindow& host = *p.Host;
   run.Reports.clear();
-  p.Mbox.clear();
+  run.Failures.clear();
+  p.Written.Clear();
   run.SelectedNames.assign(static_cast<size_t>(host.FileCount()), "");
   run.FirstPromptDone = 0;
   run.LastFileIndex = static_cast<int>(run.SelectedNames.size()) - 1;
   if (!TakeDirNameLength(p)) return;
+  StartMbox(p);
 
   for (run.FileIndex = 0; run.FileIndex <= run.LastFileIndex; ++run.FileIndex) {
     if (!host.IsFileSelected(run.FileIndex)) continue;
@@ -76,21 +106,22 @@ void RunConversion(Program& p) {
     run.LogPath = host.ShownFolder();
     run.LogPath.push_back(platform::kPathSeparator);
     run.LogPath.append(CurrentName(p));
-    run.Reports.push_back(
-        {CurrentName(p), run.LogPath, "", LogOutcome::kConverted, 0, "", ""});
+    LogReport& report = run.Reports.emplace_back();
+    report.Name = CurrentName(p);
+    report.LogPath = run.LogPath;
     ShowWorking(p);
-    LoadLog(p);
-    if (run.ScanState == kScanAborted) {
+    if (!ConvertLog(p)) {
+      FinishMbox(p);
       ReportRunFailures(p);
       return;
     }
-    if (run.Reports.back().Outcome == LogOutcome::kConverted) WriteMessages(p);
     host.Beep();
   }
   host.SetStatusText(1, "end");
   host.SetStatusBold(true);
   host.Beep();
   host.Beep();
+  FinishMbox(p);
   ReportRunFailures(p);
 }
 
@@ -126,40 +157,47 @@ void ConfirmSkip(Program& p) {
 
 void MakeOutputFolder(Program& p) {
   RunState& run = p.Run;
+  LogReport& report = run.Reports.back();
   const std::string_view name =
       FirstCharacters(CurrentName(p), p.Settings.DirNameLength);
   run.OutputFolder = OutputFolderFor(p, CurrentName(p));
-  run.Reports.back().OutputFolder = run.OutputFolder;
+  report.OutputFolder = run.OutputFolder;
 
   if (name == "." || name == "..") {
     // These would name the shown folder or its parent, not a folder of the
     // log's own.
-    const FolderFailure failure{
-        platform::MakeFolderResult::kOtherError,
-        "\"" + std::string(name) + "\" cannot be the name of a new folder"};
-    ReportFileError(p, failure);
-    FailLog(p, run.OutputFolder,
-            "cannot make the output folder: " + failure.Reason);
+    FailLog(p, Activity::kMakingOutputFolder, run.OutputFolder,
+            "\"" + std::string(name) + "\" cannot be the name of a new folder");
     return;
   }
   FolderFailure failure{platform::MakeFolderResult::kMade, ""};
   failure.Kind = platform::MakeFolder(run.OutputFolder, &failure.Reason);
-  if (failure.Kind == platform::MakeFolderResult::kMade) return;
-
-  ReportFileError(p, failure);
-  if (run.FullAuto == 0 &&
-      failure.Kind == platform::MakeFolderResult::kPathAccessError &&
-      run.Answer == kAnswerNo) {
-    run.Reports.back().Outcome = LogOutcome::kSkipped;
+  if (failure.Kind == platform::MakeFolderResult::kOtherError) {
+    FailLog(p, Activity::kMakingOutputFolder, run.OutputFolder, failure.Reason);
     return;
   }
-  if (!platform::IsFolder(run.OutputFolder)) {
-    FailLog(p, run.OutputFolder,
-            failure.Kind == platform::MakeFolderResult::kPathAccessError
-                ? "cannot make the output folder: " + failure.Reason +
-                      " (something that is not a folder has that name)"
-                : "cannot make the output folder: " + failure.Reason);
+  if (failure.Kind == platform::MakeFolderResult::kPathAccessError) {
+    // The question is about going on into a folder that is there; with a
+    // file in the way there is nothing to go on into.
+    if (!platform::IsFolder(run.OutputFolder)) {
+      FailLog(
+          p, Activity::kMakingOutputFolder, run.OutputFolder,
+          failure.Reason + " (something that is not a folder has that name)");
+      return;
+    }
+    ReportFileError(p, failure);
+    if (run.FullAuto == 0 && run.Answer == kAnswerNo) {
+      report.Outcome = LogOutcome::kSkipped;
+      return;
+    }
   }
+  report.LinkedFolder = platform::LinkedPath(run.OutputFolder);
+  // Files are told apart by the folder they are really in, however it was
+  // reached.
+  uint64_t identity = 0;
+  if (!platform::FileIdentity(run.OutputFolder, &identity))
+    identity = std::hash<std::string>()(run.OutputFolder);
+  p.Written.SetFolder(identity);
 }
 
 void ReportFileError(Program& p, const FolderFailure& failure) {
@@ -175,10 +213,27 @@ void ReportFileError(Program& p, const FolderFailure& failure) {
       p.Host->AskUser(text, kButtonsYesNo + kIconExclamation, " DiskError!!");
 }
 
-void FailLog(Program& p, std::string_view path, std::string_view reason) {
-  LogReport& report = p.Run.Reports.back();
-  report.Outcome = LogOutcome::kFailed;
-  report.Error.assign(path).append(": ").append(reason);
+void RecordFailure(Program& p, Failure failure) {
+  p.Run.Failures.push_back(std::move(failure));
+}
+
+void FailLog(Program& p, Activity what, std::string_view path,
+             std::string_view reason) {
+  p.Run.Reports.back().Outcome = LogOutcome::kFailed;
+  RecordFailure(p, {std::string(path), what, std::string(reason)});
+}
+
+std::string FailureText(const Failure& failure) {
+  switch (failure.What) {
+    case Activity::kMakingOutputFolder:
+      return failure.Path +
+             ": cannot make the output folder: " + failure.Reason;
+    case Activity::kWritingMbox:
+      return "cannot write the mbox file " + failure.Path + ": " +
+             failure.Reason;
+    default:
+      return failure.Path + ": " + failure.Reason;
+  }
 }
 
 std::string_view FirstCharacters(std::string_view text, int64_t count) {

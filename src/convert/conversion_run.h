@@ -15,7 +15,9 @@ namespace plimber {
 // folder and written. Ends with "end" in status panel 1, a bold status font
 // and two beeps, unless the user cancels at the not-a-log question. Does not
 // start when the folder-name-length box does not hold a whole number from 0
-// to 32767; the user is told why.
+// to 32767; the user is told why. A log that fails, even for want of
+// memory, is recorded and the run goes on; the host hears of every failure
+// once, at the end.
 void RunConversion(Program& p);
 
 // Shows "working!" and the name of the log at FileIndex.
@@ -29,9 +31,10 @@ void ConfirmStart(Program& p);
 void ConfirmSkip(Program& p);
 
 // Sets OutputFolder for the log at FileIndex and makes that folder. A
-// failure goes to ReportFileError; when no folder exists afterwards, or the
-// user declined to write into an existing one, the log is recorded as failed
-// or skipped and nothing is written for it. Always returns normally.
+// folder that is there already goes to ReportFileError; any other failure
+// records the log as failed, and so does a folder that cannot be made, and
+// nothing is written for it; after No to the question the log is skipped.
+// Always returns normally.
 void MakeOutputFolder(Program& p);
 
 // What went wrong while making the output folder.
@@ -44,8 +47,19 @@ struct FolderFailure {
 // existing folder; the answer goes to Answer.
 void ReportFileError(Program& p, const FolderFailure& failure);
 
-// Records the log in hand as failed, with the path and the reason.
-void FailLog(Program& p, std::string_view path, std::string_view reason);
+// The reason given when memory runs out.
+inline constexpr char kNotEnoughMemory[] = "not enough memory";
+
+// Adds a failure to the run's list.
+void RecordFailure(Program& p, Failure failure);
+
+// Records a failure of the log in hand, which is then reported as failed.
+void FailLog(Program& p, Activity what, std::string_view path,
+             std::string_view reason);
+
+// The failure in English, "<path>: <what went wrong>", as the command-line
+// tool prints it.
+std::string FailureText(const Failure& failure);
 
 // The first `count` characters of a UTF-8 text (all of it when shorter).
 std::string_view FirstCharacters(std::string_view text, int64_t count);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/program_fixture.h"
@@ -242,24 +243,80 @@ TEST_F(RunTest, ConvertingAgainReplacesTheFiles) {
   EXPECT_NE(testing::ReadFileBytes(dir / "alp/00001.eml"), "old");
 }
 
-TEST_F(RunTest, TheLogItselfInTheWayFailsTheLog) {
+TEST_F(RunTest, TheLogItselfInTheWayFailsTheLogWithoutAQuestion) {
+  // The question is about going on into a folder that is there.
   f.Host.LengthText = "9";
   AddFile("a.log", kLog);  // shorter than 9: the folder is the log's name
   AddFile("betalonger.log", kLog);
-  Answer({kAnswerOk, kAnswerYes, kAnswerOk});
+  Answer({kAnswerOk, kAnswerOk});
   Run();
-  EXPECT_EQ(f.Host.Events,
-            Concat({{"ask  start?", "status1 working!", "status2 a.log",
-                     "ask  DiskError!!", "beep"},
-                    Log("betalonger.log"),
-                    kEnd,
-                    {"failures 1"}}));
+  EXPECT_EQ(
+      f.Host.Events,
+      Concat({{"ask  start?", "status1 working!", "status2 a.log", "beep"},
+              Log("betalonger.log"),
+              kEnd,
+              {"failures 1"}}));
+  ASSERT_EQ(f.Host.Reported.size(), 1u);
+  EXPECT_EQ(f.Host.Reported[0].What, Activity::kMakingOutputFolder);
+  EXPECT_EQ(f.Host.Reported[0].Path, dir / "a.log");
   ASSERT_EQ(f.Host.Failures.size(), 1u);
   EXPECT_EQ(
       f.Host.Failures[0].find(dir / "a.log: cannot make the output folder"), 0u)
       << f.Host.Failures[0];
   EXPECT_EQ(testing::ReadFileBytes(dir / "a.log"), kLog);  // untouched
   EXPECT_TRUE(Exists("betalonge/00001.eml"));
+}
+
+TEST(RunSharedFolderTest, LogsSharingAFolderNeverReplaceEachOthersMessages) {
+  const std::string other =
+      "No. 001 BBB00002  b  t\r\n99/01/02 10:00\r\nother\r\n";
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> logs;
+  } cases[] = {
+      // abc3.log holds the very message of abc1.log again.
+      {"one after another",
+       {{"abc1.log", kLog}, {"abc2.log", other}, {"abc3.log", kLog}}},
+      {"another folder in between",
+       {{"abc1.log", kLog},
+        {"xyz.log", other},
+        {"abc2.log", other},
+        {"abc3.log", kLog}}},
+  };
+  for (const auto& c : cases) {
+    testing::TempFolder dir;
+    testing::ProgramFixture f;
+    f.Host.Folder = dir.Path();
+    for (const auto& [name, bytes] : c.logs) {
+      dir.Write(name, bytes);
+      f.Host.Files.push_back({name, true});
+    }
+    f.P.Run.FullAuto = 1;
+    f.Host.Answers = {kAnswerOk};
+    RunConversion(f.P);
+    const auto files = testing::FilesUnder(dir / "abc");
+    ASSERT_EQ(files.size(), 2u) << c.what;
+    EXPECT_TRUE(files.at("00001.eml").ends_with("\r\n\r\nbody\r\n\r\n\r\n"))
+        << c.what;
+    EXPECT_NE(files.at("00001-2.eml").find("other"), std::string::npos)
+        << c.what;
+    const LogReport& third = f.P.Run.Reports.back();
+    EXPECT_EQ(third.RepeatedNumbers, 1u) << c.what;
+    EXPECT_EQ(third.MessagesWritten, 0u) << c.what;
+    EXPECT_TRUE(f.Host.Failures.empty()) << c.what;
+  }
+}
+
+TEST_F(RunTest, ANewRunReplacesTheFilesOfTheLastOne) {
+  f.P.Run.FullAuto = 1;
+  AddFile("abc1.log", kLog);
+  Answer({kAnswerOk});
+  Run();
+  Answer({kAnswerOk});
+  Run();
+  EXPECT_EQ(testing::FilesUnder(dir / "abc").size(), 1u);
+  EXPECT_EQ(f.P.Run.Reports[0].MessagesWritten, 1u);
+  EXPECT_EQ(f.P.Run.Reports[0].RepeatedNumbers, 0u);
 }
 
 TEST_F(RunTest, LengthZeroWritesIntoTheShownFolderAfterYes) {

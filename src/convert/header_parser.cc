@@ -43,11 +43,15 @@ bool IsTwoDigits(std::string_view s) {
 void ParseHeaderLine(Program& p) {
   MessageFields& f = p.Fields;
   Columns& cols = p.LineColumns;
-  cols.Assign(*p.Options.LogCodePage, p.Log.Line(p.Log.LineIndex));
+  const std::string_view line = p.Log.Line(p.Log.LineIndex);
+  cols.Assign(*p.Options.LogCodePage, line);
   const int64_t n = cols.Count();
   f.SenderId.clear();
   f.HandleName.clear();
   f.Subject.clear();
+  // The subject is built a character at a time and is never longer than the
+  // line: room for that at once spares a long line the copies of regrowing.
+  f.Subject.reserve(line.size());
 
   // Message number: three characters from column 5, or a whole run of four
   // or five digits, so that numbers past 999 keep their own files.

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "global/records.h"
+
 namespace plimber {
 
 // Button sets and answer codes of AskUser.
@@ -44,9 +46,9 @@ class HostWindow {
   virtual void SetStatusBold(bool bold) = 0;
   virtual void Beep() = 0;
 
-  // Called once at the end of a run in which logs failed, with one
-  // "<path>: <reason>" text per failure, in the order they happened.
-  virtual void ReportFailures(const std::vector<std::string>& failures) = 0;
+  // Called once at the end of a run in which anything failed, with every
+  // failure in the order they happened (FailureText gives each in English).
+  virtual void ReportFailures(const std::vector<Failure>& failures) = 0;
 };
 
 }  // namespace plimber

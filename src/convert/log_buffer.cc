@@ -29,7 +29,7 @@ void LoadLog(Program& p) {
   std::string error;
   if (!platform::ReadWholeFile(p.Run.LogPath, &log.Text, &error)) {
     log.Text.clear();
-    FailLog(p, p.Run.LogPath, error);
+    FailLog(p, Activity::kReadingLog, p.Run.LogPath, error);
     return;
   }
   // The header test and the folding of wide spaces count characters, so the

@@ -1,7 +1,9 @@
 #include "convert/mbox.h"
 
+#include <new>
 #include <string_view>
 
+#include "convert/conversion_run.h"
 #include "platform/file.h"
 
 namespace plimber {
@@ -65,6 +67,21 @@ std::string EnvelopeSender(std::string_view id, std::string_view domain) {
   return plain ? std::string(id) + "@" + std::string(domain) : "MAILER-DAEMON";
 }
 
+// The mbox text is written out in pieces of about this size: few writes,
+// and little memory beside the message in hand.
+constexpr size_t kMboxChunk = size_t{128} << 10;
+
+// Writes the text collected so far; on failure the partial file is gone and
+// the failure recorded.
+void WritePending(Program& p) {
+  std::string reason;
+  if (!p.MboxFile.Write(p.Mbox, &reason))
+    RecordFailure(p, {p.Options.MboxPath, Activity::kWritingMbox, reason});
+  p.Mbox.clear();
+  // A huge message needed a huge buffer; the next ones do not.
+  if (p.Mbox.capacity() > 4 * kMboxChunk) std::string().swap(p.Mbox);
+}
+
 bool NeedsQuoting(std::string_view line) {
   size_t n = 0;
   while (n < line.size() && line[n] == '>') ++n;
@@ -92,15 +109,42 @@ void AppendMboxMessage(const MessageFields& fields,
   }
 }
 
-bool WriteMbox(Program& p, std::string* error) {
-  const std::string& path = p.Options.MboxPath;
-  const std::string partial = path + ".plimber-partial";
-  std::string reason;
-  const bool written = platform::WriteWholeFile(partial, p.Mbox, &reason) &&
-                       platform::MoveFileOver(partial, path, &reason);
+void StartMbox(Program& p) {
   p.Mbox.clear();
-  if (!written) *error = path + ": " + reason;
-  return written;
+  if (p.Options.MboxPath.empty()) return;
+  std::string reason;
+  if (!p.MboxFile.Open(platform::PartialPath(p.Options.MboxPath), &reason))
+    RecordFailure(p, {p.Options.MboxPath, Activity::kWritingMbox, reason});
+}
+
+void AddToMbox(Program& p) {
+  if (!p.MboxFile.IsOpen()) return;
+  const size_t before = p.Mbox.size();
+  try {
+    AppendMboxMessage(p.Fields, p.Options.ServiceMailDomain, p.Composed,
+                      &p.Mbox);
+  } catch (const std::bad_alloc&) {
+    // The message is in its file but cannot be in the mbox, which would
+    // then not hold the run's messages: it is given up, and the run goes
+    // on.
+    p.Mbox.resize(before);
+    p.MboxFile.Discard();
+    RecordFailure(
+        p, {p.Options.MboxPath, Activity::kWritingMbox, kNotEnoughMemory});
+    return;
+  }
+  if (p.Mbox.size() >= kMboxChunk) WritePending(p);
+}
+
+void FinishMbox(Program& p) {
+  if (!p.MboxFile.IsOpen()) return;
+  WritePending(p);
+  std::string reason;
+  if (p.MboxFile.IsOpen() &&
+      !(p.MboxFile.Close(&reason) &&
+        platform::MoveFileOver(platform::PartialPath(p.Options.MboxPath),
+                               p.Options.MboxPath, &reason)))
+    RecordFailure(p, {p.Options.MboxPath, Activity::kWritingMbox, reason});
 }
 
 }  // namespace plimber

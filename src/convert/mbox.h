@@ -18,11 +18,21 @@ void AppendMboxMessage(const MessageFields& fields,
                        std::string_view mail_domain, std::string_view message,
                        std::string* mbox);
 
-// Writes p.Mbox to Options.MboxPath, replacing the file only once the whole
-// text is written (through a temporary file beside it), and empties p.Mbox.
-// Returns false, with the path and the reason in *error, when it cannot be
-// written; an earlier file of that name then stays as it was.
-bool WriteMbox(Program& p, std::string* error);
+// Opens the mbox file of a run when Options.MboxPath is set: a partial file
+// beside it, which takes the messages as they are written. When it cannot
+// be made the failure is recorded and the run goes on without it.
+void StartMbox(Program& p);
+
+// Adds the message just written (Fields and Composed) to the mbox file of
+// the run, if one is being written. A failed write, or too little memory
+// for the message, is recorded and ends the mbox file; the run goes on
+// without it.
+void AddToMbox(Program& p);
+
+// Writes what is left and moves the partial file over Options.MboxPath, so
+// that the file is replaced only once it is complete. After any failure an
+// earlier file of that name stays as it was and no partial file is left.
+void FinishMbox(Program& p);
 
 }  // namespace plimber
 

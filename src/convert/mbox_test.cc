@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "testing/program_fixture.h"
@@ -56,30 +57,48 @@ TEST(MboxTest, EachMessageFollowsItsFromLine) {
                 second);
 }
 
-TEST(MboxTest, WritesTheWholeFileOrLeavesTheOldOne) {
+// Streams two messages through an mbox file at `path`; the failures of the
+// run are left in f.P.Run.Failures.
+void StreamTwoMessages(testing::ProgramFixture& f, const std::string& path) {
+  f.P.Run.Failures.clear();
+  f.P.Options.MboxPath = path;
+  StartMbox(f.P);
+  for (const char* text : {"Subject: a\r\n\r\nnew\r\n", "Subject: b\r\n"}) {
+    f.P.Composed = text;
+    AddToMbox(f.P);
+  }
+  FinishMbox(f.P);
+}
+
+TEST(MboxTest, ReplacesTheFileOnlyOnceItIsComplete) {
   testing::TempFolder dir;
   testing::ProgramFixture f;
-  f.P.Options.MboxPath = dir / "run.mbox";
   dir.Write("run.mbox", "old");
-  f.P.Mbox = "From x\r\nnew\r\n";
-  std::string error;
-  ASSERT_TRUE(WriteMbox(f.P, &error)) << error;
-  EXPECT_EQ(testing::ReadFileBytes(dir / "run.mbox"), "From x\r\nnew\r\n");
-  EXPECT_TRUE(f.P.Mbox.empty());
+  StreamTwoMessages(f, dir / "run.mbox");
+  EXPECT_TRUE(f.P.Run.Failures.empty());
+  EXPECT_EQ(testing::ReadFileBytes(dir / "run.mbox"),
+            "From MAILER-DAEMON Thu Jan  1 00:00:00 1970\r\n"
+            "Subject: a\r\n\r\nnew\r\n"
+            "From MAILER-DAEMON Thu Jan  1 00:00:00 1970\r\nSubject: b\r\n");
   EXPECT_EQ(testing::FilesUnder(dir.Path()).size(), 1u);
 
-  // A folder in the way: the error names the file, nothing else is left.
-  f.P.Options.MboxPath = dir.Path();
-  f.P.Mbox = "From x\r\n";
-  EXPECT_FALSE(WriteMbox(f.P, &error));
-  EXPECT_EQ(error.rfind(dir.Path() + ": ", 0), 0u) << error;
-  EXPECT_EQ(testing::FilesUnder(dir.Path()).size(), 1u);
-
-  // A folder that does not exist.
-  f.P.Options.MboxPath = dir / "missing/run.mbox";
-  EXPECT_FALSE(WriteMbox(f.P, &error));
-  EXPECT_NE(error.find("missing/run.mbox: "), std::string::npos) << error;
-  EXPECT_EQ(testing::ReadFileBytes(dir / "run.mbox"), "From x\r\nnew\r\n");
+  const struct {
+    const char* what;
+    std::string path;
+  } failures[] = {
+      {"a folder in the way", dir / "sub"},
+      {"a folder that does not exist", dir / "missing/run.mbox"},
+  };
+  std::filesystem::create_directory(testing::FsPath(dir / "sub"));
+  for (const auto& c : failures) {
+    StreamTwoMessages(f, c.path);
+    ASSERT_EQ(f.P.Run.Failures.size(), 1u) << c.what;
+    EXPECT_EQ(f.P.Run.Failures[0].Path, c.path) << c.what;
+    EXPECT_EQ(f.P.Run.Failures[0].What, Activity::kWritingMbox) << c.what;
+    // Nothing is left behind, and the earlier file is as it was.
+    EXPECT_EQ(testing::FilesUnder(dir.Path()).size(), 1u) << c.what;
+    EXPECT_TRUE(testing::ReadFileBytes(dir / "run.mbox").ends_with("b\r\n"));
+  }
 }
 
 }  // namespace

@@ -49,6 +49,39 @@ std::string UniqueMessageId(std::string_view number, std::string_view folder,
   return "<" + id + "@" + std::string(mail_domain) + ">";
 }
 
+// Composes the message of Fields into p.Composed; with MIME the Message-Id
+// carries `number_suffix`, the one the message's file name gets.
+void Compose(Program& p, std::string_view number_suffix) {
+  if (p.Options.Mime) {
+    ComposeMimeMessage(
+        p.Fields, *p.Options.LogCodePage, p.Options.ServiceMailDomain,
+        FolderNameOf(p.Run.OutputFolder), number_suffix, &p.Composed);
+  } else {
+    ComposeMessage(p.Fields, p.Options.ServiceMailDomain, &p.Composed);
+  }
+}
+
+// Whether the file at `path` holds exactly `bytes`.
+bool FileHolds(const std::string& path, std::string_view bytes) {
+  std::string held, ignored;
+  return platform::ReadWholeFile(path, &held, &ignored) && held == bytes;
+}
+
+// Writes p.Composed to Run.EmlPath, a file `name` that this run has not
+// written, and adds it to the mbox; on failure the log is recorded as
+// failed.
+bool WriteNewFile(Program& p, std::string_view name) {
+  std::string error;
+  if (!platform::WriteWholeFile(p.Run.EmlPath, p.Composed, &error)) {
+    FailLog(p, Activity::kWritingMessage, p.Run.EmlPath, error);
+    return false;
+  }
+  p.Written.Add(name);
+  ++p.Run.Reports.back().MessagesWritten;
+  AddToMbox(p);
+  return true;
+}
+
 }  // namespace
 
 void WriteMessages(Program& p) {
@@ -64,7 +97,8 @@ void WriteMessages(Program& p) {
   }
 
   // The walk: every confirmed header opens a message; the line after it is
-  // its date line, whatever that line is.
+  // its date line, whatever that line is. A message that cannot be written
+  // is recorded and the others are still written.
   log.LineIndex = 0;
   while (log.LineIndex < count) {
     ++log.LineIndex;
@@ -73,7 +107,7 @@ void WriteMessages(Program& p) {
     ++log.LineIndex;
     ParseDateLine(p);
     CollectBody(p);
-    if (!WriteEml(p)) return;
+    WriteEml(p);
   }
 }
 
@@ -90,32 +124,43 @@ void CollectBody(Program& p) {
 
 bool WriteEml(Program& p) {
   RunState& run = p.Run;
-  if (p.Options.Mime) {
-    ComposeMimeMessage(p.Fields, *p.Options.LogCodePage,
-                       p.Options.ServiceMailDomain,
-                       FolderNameOf(run.OutputFolder), &p.Composed);
-  } else {
-    ComposeMessage(p.Fields, p.Options.ServiceMailDomain, &p.Composed);
+  Compose(p, "");
+  // Names already written in this run are never written again; a name the
+  // run has not written is free, even if an earlier run left a file there.
+  // In a folder whose names the run has forgotten, every file there counts
+  // as written.
+  const bool forgotten = p.Written.Forgotten();
+  for (int n = 1;; ++n) {
+    const std::string suffix = n == 1 ? "" : "-" + std::to_string(n);
+    if (n > 1 && p.Options.Mime) Compose(p, suffix);
+    const std::string name =
+        EmlFileName(*p.Options.LogCodePage, p.Fields.MessageNumber, suffix);
+    run.EmlPath.assign(run.OutputFolder);
+    run.EmlPath.push_back(platform::kPathSeparator);
+    run.EmlPath.append(name);
+    if (!p.Written.Contains(name) &&
+        !(forgotten && platform::FileExists(run.EmlPath))) {
+      if (n > 1) ++run.Reports.back().RepeatedNumbers;
+      return WriteNewFile(p, name);
+    }
+    if (FileHolds(run.EmlPath, p.Composed)) {
+      // The same message again, in the file it was written to.
+      ++run.Reports.back().RepeatedNumbers;
+      return true;
+    }
   }
-  run.EmlPath.assign(run.OutputFolder);
-  run.EmlPath.push_back(platform::kPathSeparator);
-  run.EmlPath.append(
-      EmlFileName(*p.Options.LogCodePage, p.Fields.MessageNumber));
-  std::string error;
-  if (!platform::WriteWholeFile(run.EmlPath, p.Composed, &error)) {
-    FailLog(p, run.EmlPath, error);
-    return false;
-  }
-  ++run.Reports.back().MessagesWritten;
-  if (!p.Options.MboxPath.empty())
-    AppendMboxMessage(p.Fields, p.Options.ServiceMailDomain, p.Composed,
-                      &p.Mbox);
-  return true;
 }
 
 void ComposeMessage(const MessageFields& f, std::string_view mail_domain,
                     std::string* out) {
+  // The frame of the fields is less than this many bytes. With room for the
+  // whole message made first, a long line is copied once, not regrown.
+  constexpr size_t kFrame = 96;
   out->clear();
+  out->reserve(kFrame + f.HandleName.size() + f.SenderId.size() +
+               mail_domain.size() + f.Subject.size() + f.MessageDate.size() +
+               f.MessageTime.size() + f.MessageNumber.size() +
+               f.ReplyNumber.size() + f.Body.size());
   out->append("From: ").append(f.HandleName).append(" <").append(f.SenderId);
   out->append("@").append(mail_domain).append(">\r\n");
   out->append("Subject: ").append(f.Subject).append("\r\n");
@@ -130,7 +175,8 @@ void ComposeMessage(const MessageFields& f, std::string_view mail_domain,
 
 void ComposeMimeMessage(const MessageFields& f, const CodePage& code_page,
                         std::string_view mail_domain,
-                        std::string_view folder_name, std::string* out) {
+                        std::string_view folder_name,
+                        std::string_view number_suffix, std::string* out) {
   out->clear();
   // From: the handle without the blank that ends it, then the address.
   std::string_view name = f.HandleName;
@@ -167,7 +213,8 @@ void ComposeMimeMessage(const MessageFields& f, const CodePage& code_page,
     out->append(f.MessageTime).append(":00 +0900\r\n");
   }
   out->append("Message-Id: ")
-      .append(UniqueMessageId(f.MessageNumber, folder_name, mail_domain))
+      .append(UniqueMessageId(f.MessageNumber + std::string(number_suffix),
+                              folder_name, mail_domain))
       .append("\r\n");
   if (!f.ReplyNumber.empty()) {
     out->append("References: ")
@@ -185,7 +232,8 @@ void ComposeMimeMessage(const MessageFields& f, const CodePage& code_page,
 }
 
 std::string EmlFileName(const CodePage& code_page,
-                        std::string_view message_number) {
+                        std::string_view message_number,
+                        std::string_view suffix) {
   std::string name;
   for (size_t pos = 0; pos < message_number.size();) {
     const size_t n = code_page.CharSize(message_number, pos);
@@ -195,7 +243,7 @@ std::string EmlFileName(const CodePage& code_page,
     name.push_back(plain ? static_cast<char>(c) : '_');
     pos += n;
   }
-  return name + ".eml";
+  return name.append(suffix).append(".eml");
 }
 
 }  // namespace plimber

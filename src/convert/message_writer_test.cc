@@ -4,7 +4,11 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "convert/conversion_run.h"
+#include "convert/mbox.h"
 #include "testing/program_fixture.h"
 #include "testing/sjis.h"
 #include "testing/temp_folder.h"
@@ -22,8 +26,9 @@ std::map<std::string, std::string> Convert(const std::string& log_utf8,
   f.Load(Sjis(log_utf8));
   f.P.Run.OutputFolder = out.Path();
   WriteMessages(f.P);
-  EXPECT_EQ(f.P.Run.Reports.back().Outcome, LogOutcome::kConverted)
-      << f.P.Run.Reports.back().Error;
+  EXPECT_EQ(f.P.Run.Reports.back().Outcome, LogOutcome::kConverted);
+  EXPECT_TRUE(f.P.Run.Failures.empty())
+      << FailureText(f.P.Run.Failures.front());
   return testing::FilesUnder(out.Path());
 }
 
@@ -95,11 +100,6 @@ TEST(WriteMessagesTest, EdgesOfTheLog) {
        "99/01/01 10:00\r\nbody\r\n",
        {{"00001.eml", Eml("a  <AAA00001@forum.example>", "s", " :00 +0900",
                           "00001", "", "99/01/01 10:00\r\nbody\r\n")}}},
-      {"a later message of the same number replaces the earlier",
-       "No. 001 AAA00001  a  first\r\n99/01/01 10:00\r\nx\r\n"
-       "No. 001 AAA00001  a  second\r\n99/01/02 10:00\r\ny\r\n",
-       {{"00001.eml", Eml("a  <AAA00001@forum.example>", "second",
-                          "2 Jan 1999 10:00:00 +0900", "00001", "", "y\r\n")}}},
       {"ideographic spaces and empty lines inside a body stay",
        "No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\n日　本\r\n\r\n\r\nend\n",
        {{"00001.eml",
@@ -122,6 +122,105 @@ TEST(WriteMessagesTest, EdgesOfTheLog) {
     testing::TempFolder out;
     EXPECT_EQ(Convert(c.log, out), c.files) << c.what;
   }
+}
+
+// One message of number `number` with subject `subject`, as a log holds
+// it.
+std::string Message(const std::string& number, const std::string& subject) {
+  return "No. " + number + " AAA00001  a  " + subject +
+         "\r\n99/01/01 10:00\r\n" + subject + " body\r\n";
+}
+
+TEST(WriteMessagesTest, ARepeatedNumberNeverReplacesAnEarlierMessage) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> messages;
+    // The subject each file holds, by file name.
+    std::map<std::string, std::string> files;
+    size_t repeated;
+  } cases[] = {
+      {"other text: the next free name",
+       {{"001", "first"}, {"001", "second"}},
+       {{"00001.eml", "first"}, {"00001-2.eml", "second"}},
+       1},
+      {"the same message again: one file",
+       {{"001", "first"}, {"001", "first"}},
+       {{"00001.eml", "first"}},
+       1},
+      {"each name in turn",
+       {{"001", "a"}, {"001", "b"}, {"001", "c"}, {"001", "b"}, {"002", "d"}},
+       {{"00001.eml", "a"},
+        {"00001-2.eml", "b"},
+        {"00001-3.eml", "c"},
+        {"00002.eml", "d"}},
+       3},
+      {"numbers that differ only in the case of a letter",
+       {{"1a8", "first"}, {"1A8", "second"}},
+       {{"001a8.eml", "first"}, {"001A8-2.eml", "second"}},
+       1},
+      {"numbers that differ in a character that becomes _",
+       {{"1\x82\xA0"  // あ
+         "8",
+         "first"},
+        {"1\x82\xA2"  // い
+         "8",
+         "second"}},
+       {{"001_8.eml", "first"}, {"001_8-2.eml", "second"}},
+       1},
+  };
+  for (const auto& c : cases) {
+    std::string log;
+    for (const auto& [number, subject] : c.messages)
+      log += Message(number, subject);
+    testing::TempFolder out;
+    testing::ProgramFixture f;
+    f.Load(log);
+    f.P.Run.OutputFolder = out.Path();
+    WriteMessages(f.P);
+    std::map<std::string, std::string> subjects;
+    for (const auto& [name, bytes] : testing::FilesUnder(out.Path())) {
+      const size_t begin = bytes.find("Subject: ") + 9;
+      subjects[name] = bytes.substr(begin, bytes.find('\r', begin) - begin);
+      // The plain Message-Id keeps the number alone.
+      EXPECT_NE(bytes.find("Message-Id: <00"), std::string::npos) << name;
+    }
+    EXPECT_EQ(subjects, c.files) << c.what;
+    const LogReport& report = f.P.Run.Reports.back();
+    EXPECT_EQ(report.MessagesWritten, c.files.size()) << c.what;
+    EXPECT_EQ(report.RepeatedNumbers, c.repeated) << c.what;
+    EXPECT_EQ(report.Outcome, LogOutcome::kConverted) << c.what;
+  }
+}
+
+TEST(WriteMessagesTest, AFileOfAnEarlierRunIsReplaced) {
+  testing::TempFolder out;
+  out.Write("00001.eml", "left by an earlier run");
+  out.Write("00001-2.eml", "left by an earlier run");
+  testing::ProgramFixture f;
+  f.Load(Message("001", "first") + Message("001", "second"));
+  f.P.Run.OutputFolder = out.Path();
+  WriteMessages(f.P);
+  const auto files = testing::FilesUnder(out.Path());
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_NE(files.at("00001.eml").find("first body"), std::string::npos);
+  EXPECT_NE(files.at("00001-2.eml").find("second body"), std::string::npos);
+}
+
+TEST(WriteMessagesTest, WithMimeTheMessageIdCarriesTheSuffix) {
+  testing::TempFolder out;
+  testing::ProgramFixture f;
+  f.Load(Message("001", "first") + Message("001", "second"));
+  f.P.Run.OutputFolder = out / "lo";
+  std::filesystem::create_directory(testing::FsPath(f.P.Run.OutputFolder));
+  f.P.Options.Mime = true;
+  WriteMessages(f.P);
+  const auto files = testing::FilesUnder(out / "lo");
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_NE(files.at("00001.eml").find("Message-Id: <00001.lo@forum.example>"),
+            std::string::npos);
+  EXPECT_NE(
+      files.at("00001-2.eml").find("Message-Id: <00001-2.lo@forum.example>"),
+      std::string::npos);
 }
 
 MessageFields MimeFields(std::string number, std::string id, std::string handle,
@@ -198,7 +297,8 @@ TEST(ComposeMimeMessageTest, StandardsCleanFields) {
   };
   for (const auto& c : cases) {
     std::string out;
-    ComposeMimeMessage(c.fields, ShiftJis(), "forum.example", c.folder, &out);
+    ComposeMimeMessage(c.fields, ShiftJis(), "forum.example", c.folder, "",
+                       &out);
     EXPECT_EQ(out, c.head + kMimeTail) << c.what;
   }
 }
@@ -209,7 +309,7 @@ TEST(ComposeMimeMessageTest, AVeryLongFolderNameKeepsTheIdLineWhole) {
   std::string out;
   ComposeMimeMessage(
       MimeFields("00001", "A", "a", "s", "1 Jan 1999", "10:00", "00001"),
-      ShiftJis(), "forum.example", folder, &out);
+      ShiftJis(), "forum.example", folder, "", &out);
   const size_t begin = out.find("Message-Id: <") + 13;
   const std::string id = out.substr(begin, out.find("@", begin) - begin);
   EXPECT_LE(id.size(), 900u);
@@ -224,12 +324,12 @@ TEST(ComposeMimeMessageTest, NamesTheCodePageCharset) {
   const MessageFields f =
       MimeFields("00001", "A", "\xA4\xD8", "x", "1 Jan 1999", "10:00", "");
   std::string out;
-  ComposeMimeMessage(f, EucJp(), "forum.example", "x", &out);
+  ComposeMimeMessage(f, EucJp(), "forum.example", "x", "", &out);
   EXPECT_EQ(out.rfind("From: =?EUC-JP?B?pNg=?= <A@forum.example>\r\n", 0), 0u)
       << out;
   EXPECT_NE(out.find("Content-Type: text/plain; charset=EUC-JP\r\n"),
             std::string::npos);
-  ComposeMimeMessage(f, Utf8(), "forum.example", "x", &out);
+  ComposeMimeMessage(f, Utf8(), "forum.example", "x", "", &out);
   EXPECT_NE(out.find("Content-Type: text/plain; charset=UTF-8\r\n"),
             std::string::npos);
 }
@@ -245,13 +345,15 @@ TEST(WriteMessagesTest, MimeAndMboxAreOptIn) {
   std::filesystem::create_directory(f.P.Run.OutputFolder);
   f.P.Options.Mime = true;
   f.P.Options.MboxPath = out / "x.mbox";
+  StartMbox(f.P);
   WriteMessages(f.P);
+  FinishMbox(f.P);
   const auto files = testing::FilesUnder(out.Path());
-  ASSERT_EQ(files.size(), 2u);
+  ASSERT_EQ(files.size(), 3u);
   const std::string& first = files.at("lo/00001.eml");
   EXPECT_NE(first.find("Message-Id: <00001.lo@forum.example>\r\n"),
             std::string::npos);
-  EXPECT_EQ(f.P.Mbox,
+  EXPECT_EQ(files.at("x.mbox"),
             "From AAA00001@forum.example Fri Jan  1 10:00:00 1999\r\n" +
                 first.substr(0, first.find("From here")) + ">" +
                 first.substr(first.find("From here")) +
@@ -278,7 +380,7 @@ TEST(EmlFileNameTest, ReplacesWhatFileNamesCannotHold) {
     EXPECT_EQ(EmlFileName(ShiftJis(), c.number), c.name) << c.number;
 }
 
-TEST(WriteMessagesTest, AMessageThatCannotBeWrittenFailsTheLog) {
+TEST(WriteMessagesTest, AMessageThatCannotBeWrittenFailsAlone) {
   testing::TempFolder out;
   testing::ProgramFixture f;
   f.Load(
@@ -290,10 +392,16 @@ TEST(WriteMessagesTest, AMessageThatCannotBeWrittenFailsTheLog) {
   WriteMessages(f.P);
   const LogReport& report = f.P.Run.Reports.back();
   EXPECT_EQ(report.Outcome, LogOutcome::kFailed);
-  EXPECT_EQ(report.MessagesWritten, 1u);
-  EXPECT_EQ(report.Error.find(out / "00002.eml: "), 0u) << report.Error;
-  // The message written before the failure stays whole.
-  EXPECT_EQ(testing::FilesUnder(out.Path()).count("00001.eml"), 1u);
+  EXPECT_EQ(report.MessagesWritten, 2u);
+  ASSERT_EQ(f.P.Run.Failures.size(), 1u);
+  const Failure& failure = f.P.Run.Failures[0];
+  EXPECT_EQ(failure.Path, out / "00002.eml");
+  EXPECT_EQ(failure.What, Activity::kWritingMessage);
+  EXPECT_FALSE(failure.Reason.empty());
+  // The messages before and after it are written whole.
+  const auto files = testing::FilesUnder(out.Path());
+  EXPECT_EQ(files.count("00001.eml"), 1u);
+  EXPECT_EQ(files.count("00003.eml"), 1u);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Nothing is lost: for many generated logs, every line after the first
 // confirmed header ends up in exactly one message file, as a field of its
-// header line or date line, or as a body line byte for byte. The generator
-// knows which lines it made as message headers, so the expected files come
-// from it, not from the code under test.
+// header line or date line, or as a body line byte for byte, and every
+// message in exactly one file, however often its number repeats. The
+// generator knows which lines it made as message headers, so the expected
+// files come from it, not from the code under test.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -82,6 +83,7 @@ struct Message {
 struct Log {
   std::vector<std::string> Lines;
   std::vector<std::string> AsBody;  // header-like lines have folded spaces
+  std::vector<bool> HeaderLike;     // the line passes the header test
   std::vector<Message> Messages;
   std::string Bytes;
 };
@@ -131,6 +133,7 @@ class Generator {
     // confirm it.
     if (previous_header_like_) std::erase(line, '/');
     log_->AsBody.push_back(header_like ? Fold(line) : line);
+    log_->HeaderLike.push_back(header_like);
     log_->Lines.push_back(std::move(line));
     previous_header_like_ = header_like;
   }
@@ -237,10 +240,17 @@ class Generator {
   }
 
   void AddMessage() {
+    // Now and then the log holds the message before once more, as a log
+    // that holds two reads of a forum does.
+    if (!log_->Messages.empty() && OneIn(12)) {
+      AddCopyOfLastMessage();
+      return;
+    }
     Message m;
-    // Numbers from a small range, so that some repeat and replace.
-    std::string number;
-    switch (Below(10)) {
+    // Numbers from a small range, so that some repeat; and numbers that
+    // differ only in a character a file name cannot hold.
+    std::string number, in_name;
+    switch (Below(12)) {
       case 0:
         number = "1" + Digits(3);
         break;
@@ -250,10 +260,17 @@ class Generator {
       case 2:
         number = Digits(1) + static_cast<char>('a' + Below(26)) + Digits(1);
         break;
+      case 3: {
+        const std::string first = Digits(1), last = Digits(1);
+        number = first + (OneIn(2) ? "\x82\xA0" : "\x82\xA2") + last;  // あ い
+        in_name = "00" + first + "_" + last;
+        break;
+      }
       default:
         number = "0" + std::to_string(10 + Below(40));
         break;
     }
+    if (in_name.empty()) in_name = std::string(5 - number.size(), '0') + number;
     const std::string id = "ABC" + Digits(5);
     const std::string handle = Pick(kHandles);
     std::string subject_line = Pick(kFirstSubjectWords);
@@ -268,10 +285,13 @@ class Generator {
     Add("No. " + number + Separator() + id + Separator() + handle +
             Separator() + subject_line,
         true);
-    m.FileName = std::string(5 - number.size(), '0') + number + ".eml";
+    m.FileName = in_name + ".eml";
     m.From = handle + "  <" + id + "@forum.example>";
     m.Subject = subject;
-    m.MessageId = "<" + m.FileName.substr(0, 5) + ">";
+    m.MessageId =
+        "<" +
+        (in_name.find('_') == std::string::npos ? in_name : "00" + number) +
+        ">";
 
     const int yy = Below(100), month = 1 + Below(12), day = 1 + Below(28);
     auto two = [](int v) {
@@ -292,6 +312,20 @@ class Generator {
     Add(date_line);
     const int body = Below(12);
     for (int i = 0; i < body; ++i) AddBodyLine();
+    log_->Messages.push_back(m);
+  }
+
+  // The lines of the last message again, from its header to the end.
+  void AddCopyOfLastMessage() {
+    Message m = log_->Messages.back();
+    const size_t end = log_->Lines.size();
+    m.FirstLine = end;
+    for (size_t i = log_->Messages.back().FirstLine; i < end; ++i) {
+      // The date line confirms the header.
+      if (i == log_->Messages.back().FirstLine + 1)
+        previous_header_like_ = false;
+      Add(log_->Lines[i], log_->HeaderLike[i]);
+    }
     log_->Messages.push_back(m);
   }
 
@@ -346,10 +380,22 @@ TEST(NothingLostTest, EveryLineAfterTheFirstHeaderLandsInExactlyOneFile) {
         log.Messages.empty() ? log.Lines.size() : log.Messages[0].FirstLine;
     ASSERT_EQ(accounted, log.Lines.size() - first);
 
-    // Later messages of the same number replace earlier ones.
+    // A message never replaces one written before it: the same bytes again
+    // are the same file, other bytes go to the next free name.
     std::map<std::string, std::string> expected;
-    for (const Message& m : log.Messages)
-      expected[m.FileName] = ExpectedFile(log, m);
+    size_t repeated = 0;
+    for (const Message& m : log.Messages) {
+      const std::string bytes = ExpectedFile(log, m);
+      const std::string stem = m.FileName.substr(0, m.FileName.size() - 4);
+      for (int n = 1;; ++n) {
+        const std::string name =
+            n == 1 ? m.FileName : stem + "-" + std::to_string(n) + ".eml";
+        const auto [it, added] = expected.emplace(name, bytes);
+        if (!added && it->second != bytes) continue;
+        if (n > 1 || !added) ++repeated;
+        break;
+      }
+    }
 
     testing::TempFolder dir;
     dir.Write("forum.log", log.Bytes);
@@ -361,8 +407,9 @@ TEST(NothingLostTest, EveryLineAfterTheFirstHeaderLandsInExactlyOneFile) {
 
     ASSERT_EQ(f.P.Run.Reports.size(), 1u);
     const LogReport& report = f.P.Run.Reports[0];
-    EXPECT_NE(report.Outcome, LogOutcome::kFailed) << report.Error;
-    EXPECT_EQ(report.MessagesWritten, log.Messages.size());
+    EXPECT_NE(report.Outcome, LogOutcome::kFailed) << f.Host.Failures[0];
+    EXPECT_EQ(report.MessagesWritten, expected.size());
+    EXPECT_EQ(report.RepeatedNumbers, repeated);
     std::map<std::string, std::string> written;
     if (platform::IsFolder(dir / "for"))
       written = testing::FilesUnder(dir / "for");

@@ -107,11 +107,17 @@ void Form1::load() {
   loadImages();
   createToolBar();
   services_.choose_settings_path(program_);
-  std::string error;
-  if (!ReadSettings(program_, &error)) {
+  std::string error, warning;
+  if (!ReadSettings(program_, &error, &warning)) {
     startup_problems_ << tr("設定ファイル「%1」を読めませんでした。"
                             "既定の設定で始めます。\n理由: %2")
                              .arg(settingsPath(), settingsReason(error));
+  }
+  if (!warning.empty()) {
+    startup_problems_ << tr("設定ファイルが大きすぎるため、"
+                            "先頭だけを読みました。\n%1")
+                             .arg(QDir::toNativeSeparators(
+                                 QString::fromStdString(warning)));
   }
   optionsWindow();
   aboutWindow();
@@ -603,12 +609,12 @@ void Form1::SetStatusBold(bool bold) {
 
 void Form1::Beep() { services_.beep(); }
 
-void Form1::ReportFailures(const std::vector<std::string>& failures) {
+void Form1::ReportFailures(const std::vector<Failure>& failures) {
   constexpr size_t kShown = 10;
   QStringList shown;
   QStringList all;
-  for (const std::string& failure : failures) {
-    const QString line = QString::fromStdString(failure);
+  for (const Failure& failure : failures) {
+    const QString line = QString::fromStdString(FailureText(failure));
     all << line;
     if (static_cast<size_t>(shown.size()) < kShown) shown << line;
   }

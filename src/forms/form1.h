@@ -80,7 +80,7 @@ class Form1 : public QMainWindow, public HostWindow, public OptionsHost {
   void SetStatusText(int panel, std::string_view text) override;
   void SetStatusBold(bool bold) override;
   void Beep() override;
-  void ReportFailures(const std::vector<std::string>& failures) override;
+  void ReportFailures(const std::vector<Failure>& failures) override;
 
   // OptionsHost.
   QString shownFolder() const override;

@@ -5,8 +5,10 @@
 
 #include "forms/form1.h"
 #include "forms/screenshots.h"
+#include "platform/file.h"
 
 int main(int argc, char** argv) {
+  plimber::platform::KeepRunningPastFileSizeLimit();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("plimber"));
   QApplication::setApplicationVersion(QString::fromLatin1(plimber::kVersion));

@@ -8,7 +8,9 @@
 
 #include "convert/code_page.h"
 #include "convert/columns.h"
+#include "convert/written_files.h"
 #include "global/records.h"
+#include "platform/file.h"
 #include "plimber_config.h"
 
 namespace plimber {
@@ -24,8 +26,8 @@ struct Options {
   // Message files with MIME headers, encoded words and Message-Ids unique
   // across logs, instead of the plain layout.
   bool Mime = false;
-  // When not empty, the run's messages are also collected into Program::Mbox
-  // for one mbox file at this path (WriteMbox).
+  // When not empty, the run's messages also go into one mbox file at this
+  // path (mbox.h).
   std::string MboxPath;
   // The online service's mail domain, written after "@" in every From field.
   std::string ServiceMailDomain = kDefaultMailDomain;
@@ -48,7 +50,11 @@ struct Program {
   // composed.
   Columns LineColumns;
   std::string Composed;
-  // The mbox text of the run so far, when Options.MboxPath is set.
+  // The message files of the run so far.
+  WrittenFiles Written;
+  // The partial mbox file of the run, while it is being written, and the
+  // text on its way there.
+  platform::OutputFile MboxFile;
   std::string Mbox;
 };
 

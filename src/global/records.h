@@ -58,13 +58,37 @@ struct MessageFields {
 // What became of one log of a run.
 enum class LogOutcome { kConverted, kSkipped, kFailed };
 
+// What the run was doing when something failed.
+enum class Activity {
+  kReadingLog,
+  kConvertingLog,  // the log was read; its messages were being made
+  kMakingOutputFolder,
+  kWritingMessage,
+  kWritingMbox,
+};
+
+// One failure of a run: the file or folder, what was being done with it and
+// the reason, in the system's words ("Permission denied") or a few of our
+// own ("not a regular file", "not enough memory").
+struct Failure {
+  std::string Path;
+  Activity What = Activity::kReadingLog;
+  std::string Reason;
+};
+
 struct LogReport {
   std::string Name;  // file name as listed
   std::string LogPath;
   std::string OutputFolder;  // empty when no folder was made
+  // Where OutputFolder really is, when it is a symbolic link; else empty.
+  std::string LinkedFolder;
   LogOutcome Outcome = LogOutcome::kConverted;
+  // Message files made: a message that repeats one written earlier in the
+  // run byte for byte is not counted again.
   size_t MessagesWritten = 0;
-  std::string Error;  // "<path>: <reason>" when Outcome is kFailed
+  // Messages whose file name an earlier message of the run had taken, each
+  // either the same message again or written under the next free name.
+  size_t RepeatedNumbers = 0;
   // The name of the code page the log was read in, when it was detected.
   std::string Encoding;
 };
@@ -89,6 +113,8 @@ struct RunState {
   // One report per log the run took in hand, in order; the last one is the
   // log being converted.
   std::vector<LogReport> Reports;
+  // Every failure of the run, in the order they happened.
+  std::vector<Failure> Failures;
 };
 
 // The user's settings and the program's own locations.

@@ -17,6 +17,9 @@ constexpr std::string_view kDefaultMarker = "z";
 constexpr int16_t kDefaultDirNameLength = 3;
 constexpr std::string_view kDefaultEncoding = "shift_jis";
 constexpr std::string_view kAutoEncoding = "auto";
+// Five lines of paths and names fit many times over; a bigger file is not
+// read to its end.
+constexpr size_t kMostSettingsBytes = 64 * 1024;
 
 // The lines of the settings text; CR LF, LF and CR each end a line.
 std::vector<std::string_view> SplitSettingsLines(std::string_view text) {
@@ -99,18 +102,37 @@ void ChooseSettingsPath(Program& p) {
   s.SettingsPath = folder + platform::kPathSeparator + kSettingsFileName;
 }
 
-bool ReadSettings(Program& p, std::string* error) {
+void FindSettingsPath(Program& p) {
+  Settings& s = p.Settings;
+  s.SettingsPath = s.ProgramDir + platform::kPathSeparator + kSettingsFileName;
+  if (platform::FileExists(s.SettingsPath)) return;
+  const std::string folder = platform::UserSettingsFolder();
+  const std::string user =
+      folder + platform::kPathSeparator + kSettingsFileName;
+  if (!folder.empty() && platform::FileExists(user)) s.SettingsPath = user;
+}
+
+bool ReadSettings(Program& p, std::string* error, std::string* warning) {
+  if (!platform::FileExists(p.Settings.SettingsPath))
+    return ResetSettings(p, error);
+  return ReadSettingsFile(p, error, warning);
+}
+
+bool ReadSettingsFile(Program& p, std::string* error, std::string* warning) {
   Settings& s = p.Settings;
   std::string bytes;
   std::string reason;
-  if (!platform::ReadWholeFile(s.SettingsPath, &bytes, &reason)) {
-    if (!platform::IsFolder(s.SettingsPath) &&
-        !platform::FileExists(s.SettingsPath))
-      return ResetSettings(p, error);
+  bool whole = true;
+  if (!platform::ReadFileStart(s.SettingsPath, kMostSettingsBytes, &bytes,
+                               &whole, &reason)) {
     SetDefaultSettings(p);
     *error = s.SettingsPath + ": " + reason;
     return false;
   }
+  if (!whole && warning != nullptr)
+    *warning = s.SettingsPath + ": only its first " +
+               std::to_string(kMostSettingsBytes / 1024) +
+               " KiB were read; the settings are its first five lines";
   TakeValues(s, platform::SettingsTextFromFile(bytes));
   return true;
 }
@@ -127,8 +149,8 @@ bool WriteSettings(Program& p, std::string* error) {
   text.append("[Mime]=").append(std::to_string(s.Mime)).append("\r\n");
   text.append("\r\n");
   std::string reason;
-  if (!platform::WriteWholeFile(s.SettingsPath,
-                                platform::SettingsTextToFile(text), &reason)) {
+  if (!platform::ReplaceWholeFile(
+          s.SettingsPath, platform::SettingsTextToFile(text), &reason)) {
     *error = s.SettingsPath + ": " + reason;
     return false;
   }

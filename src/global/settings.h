@@ -24,14 +24,28 @@ void LocateProgram(Program& p);
 // configuration folder when ProgramDir cannot be written.
 void ChooseSettingsPath(Program& p);
 
+// Sets SettingsPath for a program that only reads the settings, without
+// making or writing anything: the file beside the program when there is
+// one, else the one in the user's configuration folder when there is one,
+// else the place beside the program.
+void FindSettingsPath(Program& p);
+
 // Reads DefaultDir, DirNameLength, EditorCommand, Encoding and Mime from
 // SettingsPath.
 // Returns false, with the file and the reason in *error, when the file
 // cannot be read; a missing file gives the defaults, written to the file.
-bool ReadSettings(Program& p, std::string* error);
+// Only the start of a file far bigger than five lines need is read, and
+// *warning (when given) then says so.
+bool ReadSettings(Program& p, std::string* error,
+                  std::string* warning = nullptr);
 
-// Writes the five values to SettingsPath, replacing the whole file. On
-// failure the values stay in memory and *error names the file and reason.
+// ReadSettings for an existing file, which is only read: when it cannot be,
+// the record gets the defaults and the file stays as it is.
+bool ReadSettingsFile(Program& p, std::string* error, std::string* warning);
+
+// Writes the five values to SettingsPath, replacing the whole file in one
+// step. On failure the file stays as it was, the values stay in memory and
+// *error names the file and reason.
 bool WriteSettings(Program& p, std::string* error);
 
 // Puts the resolved defaults into the record only; the file is left alone.

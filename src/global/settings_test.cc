@@ -4,7 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include "platform/file.h"
 #include "platform/locations.h"
@@ -29,6 +34,24 @@ void SetEnvironment(const char* name, const std::string& value) {
   }
 #endif
 }
+
+// Points the user's configuration folder at `folder` while it lives.
+class ScopedUserFolder {
+ public:
+  explicit ScopedUserFolder(const std::string& folder)
+      : saved_(platform::EnvironmentValue(kVariable)) {
+    SetEnvironment(kVariable, folder);
+  }
+  ~ScopedUserFolder() { SetEnvironment(kVariable, saved_); }
+
+ private:
+#ifdef _WIN32
+  static constexpr char kVariable[] = "APPDATA";
+#else
+  static constexpr char kVariable[] = "XDG_CONFIG_HOME";
+#endif
+  std::string saved_;
+};
 
 class SettingsTest : public ::testing::Test {
  protected:
@@ -161,6 +184,117 @@ TEST_F(SettingsTest, AFailedWriteKeepsTheValuesAndNamesTheFile) {
   EXPECT_EQ(p.Settings.DirNameLength, 9);
 }
 
+TEST_F(SettingsTest, AFailedWriteLeavesTheOldFileAsItWas) {
+  const std::string old_text = "[DefaultDir]=/old\r\n[DirName]=4\r\n";
+  const struct {
+    const char* what;
+    std::function<bool()> fault;  // false: not possible here
+    std::function<void()> undo;
+  } cases[] = {
+      {"a folder in the way of the new file",
+       [&] {
+         return std::filesystem::create_directory(
+             testing::FsPath(dir / "qdv.ini.plimber-partial"));
+       },
+       [&] {
+         std::filesystem::remove(
+             testing::FsPath(dir / "qdv.ini.plimber-partial"));
+       }},
+#ifndef _WIN32
+      // A file-size limit smaller than the settings, as a full disk would
+      // stop the write half-way.
+      {"a file-size limit",
+       [] {
+         platform::KeepRunningPastFileSizeLimit();
+         rlimit limit{};
+         getrlimit(RLIMIT_FSIZE, &limit);
+         limit.rlim_cur = 20;
+         return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+       },
+       [] {
+         rlimit limit{};
+         getrlimit(RLIMIT_FSIZE, &limit);
+         limit.rlim_cur = limit.rlim_max;
+         setrlimit(RLIMIT_FSIZE, &limit);
+       }},
+#endif
+  };
+  for (const auto& c : cases) {
+    dir.Write("qdv.ini", old_text);
+    p.Settings.DefaultDir = "/a/much/longer/folder/than/the/limit/allows";
+    if (!c.fault()) {
+      ADD_FAILURE() << c.what << ": cannot set up the fault";
+      continue;
+    }
+    const bool written = WriteSettings(p, &error);
+    c.undo();
+    EXPECT_FALSE(written) << c.what;
+    EXPECT_EQ(error.find(dir / "qdv.ini: "), 0u) << c.what << ": " << error;
+    EXPECT_EQ(FileText(), old_text) << c.what;
+    EXPECT_EQ(testing::FilesUnder(dir.Path()).size(), 1u) << c.what;
+  }
+}
+
+#ifndef _WIN32
+TEST_F(SettingsTest, AWriteThroughALinkReplacesWhatItLeadsTo) {
+  dir.Write("real.ini", "old");
+  std::filesystem::create_symlink(testing::FsPath(dir / "real.ini"),
+                                  testing::FsPath(dir / "qdv.ini"));
+  p.Settings.DirNameLength = 7;
+  ASSERT_TRUE(WriteSettings(p, &error)) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(testing::FsPath(dir / "qdv.ini")));
+  const auto files = testing::FilesUnder(dir.Path());
+  ASSERT_EQ(files.count("real.ini"), 1u);
+  EXPECT_NE(files.at("real.ini").find("[DirName]=7\r\n"), std::string::npos);
+  EXPECT_FALSE(platform::FileExists(dir / "real.ini.plimber-partial"));
+}
+#endif
+
+TEST_F(SettingsTest, OnlyTheStartOfAHugeFileIsRead) {
+  std::string text =
+      "[DefaultDir]=/logs\r\n[DirName]=6\r\n[Editor]=vi \r\n"
+      "[Encoding]=utf-8\r\n[Mime]=1\r\n";
+  const std::string lines = text;
+  text.resize(1 << 20, 'x');
+  dir.Write("qdv.ini", testing::InSettingsFile(text));
+  std::string warning;
+  ASSERT_TRUE(ReadSettings(p, &error, &warning)) << error;
+  EXPECT_EQ(warning.find(dir / "qdv.ini: only its first 64 KiB were read"), 0u)
+      << warning;
+  EXPECT_EQ(p.Settings.DefaultDir, "/logs");
+  EXPECT_EQ(p.Settings.DirNameLength, 6);
+  EXPECT_EQ(p.Settings.Mime, 1);
+  // A file of the usual size gives no warning.
+  dir.Write("qdv.ini", testing::InSettingsFile(lines));
+  warning.clear();
+  ASSERT_TRUE(ReadSettings(p, &error, &warning)) << error;
+  EXPECT_EQ(warning, "");
+}
+
+TEST_F(SettingsTest, FindingTheFileMakesNothing) {
+  p.Settings.ProgramDir = dir / "bin";
+  std::filesystem::create_directory(testing::FsPath(p.Settings.ProgramDir));
+  const ScopedUserFolder user_folder(dir / "config");
+  const std::string user =
+      (dir / "config") + kSep + "plimber" + kSep + "qdv.ini";
+  const std::string beside = (dir / "bin") + kSep + "qdv.ini";
+  // Neither file: the place beside the program, not made.
+  FindSettingsPath(p);
+  EXPECT_EQ(p.Settings.SettingsPath, beside);
+  EXPECT_EQ(testing::FilesUnder(dir.Path()).size(), 0u);
+  EXPECT_FALSE(platform::FileExists(dir / "config"));
+  // The user's file when only that one is there; the one beside the
+  // program when both are.
+  std::filesystem::create_directories(
+      testing::FsPath((dir / "config") + kSep + "plimber"));
+  dir.Write("config/plimber/qdv.ini", "");
+  FindSettingsPath(p);
+  EXPECT_EQ(p.Settings.SettingsPath, user);
+  dir.Write("bin/qdv.ini", "");
+  FindSettingsPath(p);
+  EXPECT_EQ(p.Settings.SettingsPath, beside);
+}
+
 TEST_F(SettingsTest, LocateProgramFindsThisExecutable) {
   LocateProgram(p);
 #ifdef _WIN32
@@ -181,15 +315,10 @@ TEST_F(SettingsTest,
   EXPECT_EQ(p.Settings.SettingsPath, dir / "qdv.ini");
 
   p.Settings.ProgramDir = dir / "no-such-folder";
-#ifdef _WIN32
-  const char* const variable = "APPDATA";
-#else
-  const char* const variable = "XDG_CONFIG_HOME";
-#endif
-  const std::string saved = platform::EnvironmentValue(variable);
-  SetEnvironment(variable, dir / "config");
-  ChooseSettingsPath(p);
-  SetEnvironment(variable, saved);
+  {
+    const ScopedUserFolder user_folder(dir / "config");
+    ChooseSettingsPath(p);
+  }
   EXPECT_EQ(p.Settings.SettingsPath,
             (dir / "config") + kSep + "plimber" + kSep + "qdv.ini");
   EXPECT_TRUE(platform::IsFolder((dir / "config") + kSep + "plimber"));

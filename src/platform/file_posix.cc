@@ -1,9 +1,13 @@
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "platform/file.h"
 
@@ -25,10 +29,45 @@ bool WriteAll(int fd, std::string_view data, int* error_number) {
   return true;
 }
 
+// Opens `path` as WriteWholeFile describes; -1, with the reason in *error,
+// when it cannot be or must not be written. A new file needs one open: made
+// with O_EXCL, it can be nothing but a regular file of our own. Something
+// that is there already is opened again with O_NOFOLLOW, which leaves a
+// symbolic link alone, and O_NONBLOCK, which keeps a pipe without a reader
+// from holding the open; one fstat then turns away whatever is not a
+// regular file.
+int OpenForWriting(const std::string& path, std::string* error) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) return fd;
+  if (errno == EEXIST)
+    fd = open(path.c_str(),
+              O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) {
+    const int error_number = errno;
+    *error = error_number == ELOOP   ? kSymbolicLinkInTheWay
+             : error_number == ENXIO ? kNotRegularFile
+                                     : Reason(error_number);
+    return -1;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *error = kNotRegularFile;
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::string* contents,
                    std::string* error) {
+  bool whole = true;
+  return ReadFileStart(path, SIZE_MAX, contents, &whole, error);
+}
+
+bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
+                   bool* whole, std::string* error) {
   // O_NONBLOCK keeps a pipe from holding the open until a writer comes.
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
@@ -48,15 +87,19 @@ bool ReadWholeFile(const std::string& path, std::string* contents,
     close(fd);
     return false;
   }
+  // At most one byte past the limit is read: it tells that the file goes on.
+  const size_t most = limit < SIZE_MAX ? limit + 1 : SIZE_MAX;
+  const auto size = static_cast<size_t>(st.st_size);
   contents->clear();
   // One byte more than the file holds, so that the read which finds the end
   // has room and the whole text is not copied into a bigger buffer for it.
-  contents->resize(static_cast<size_t>(st.st_size) + 1);
+  contents->resize(size < most ? size + 1 : most);
   size_t filled = 0;
   for (;;) {
     if (filled == contents->size()) {
+      if (filled == most) break;
       // The file may have grown since fstat; look for more.
-      contents->resize(filled + 65536);
+      contents->resize(filled + std::min<size_t>(65536, most - filled));
     }
     ssize_t n = read(fd, contents->data() + filled, contents->size() - filled);
     if (n < 0) {
@@ -68,18 +111,16 @@ bool ReadWholeFile(const std::string& path, std::string* contents,
     if (n == 0) break;
     filled += static_cast<size_t>(n);
   }
-  contents->resize(filled);
+  *whole = filled <= limit;
+  contents->resize(*whole ? filled : limit);
   close(fd);
   return true;
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view data,
                     std::string* error) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    *error = Reason(errno);
-    return false;
-  }
+  const int fd = OpenForWriting(path, error);
+  if (fd < 0) return false;
   int error_number = 0;
   bool ok = WriteAll(fd, data, &error_number);
   if (close(fd) != 0 && ok) {
@@ -91,6 +132,39 @@ bool WriteWholeFile(const std::string& path, std::string_view data,
     unlink(path.c_str());
   }
   return ok;
+}
+
+bool OutputFile::Open(const std::string& path, std::string* error) {
+  Discard();
+  const int fd = OpenForWriting(path, error);
+  if (fd < 0) return false;
+  path_ = path;
+  handle_ = fd;
+  return true;
+}
+
+bool OutputFile::Write(std::string_view data, std::string* error) {
+  int error_number = 0;
+  if (WriteAll(static_cast<int>(handle_), data, &error_number)) return true;
+  *error = Reason(error_number);
+  Discard();
+  return false;
+}
+
+bool OutputFile::Close(std::string* error) {
+  const int fd = static_cast<int>(handle_);
+  handle_ = kNoHandle;
+  if (close(fd) == 0) return true;
+  *error = Reason(errno);
+  unlink(path_.c_str());
+  return false;
+}
+
+void OutputFile::Discard() {
+  if (!IsOpen()) return;
+  close(static_cast<int>(handle_));
+  handle_ = kNoHandle;
+  unlink(path_.c_str());
 }
 
 bool MoveFileOver(const std::string& from, const std::string& to,
@@ -105,7 +179,9 @@ MakeFolderResult MakeFolder(const std::string& path, std::string* error) {
   if (mkdir(path.c_str(), 0777) == 0) return MakeFolderResult::kMade;
   const int error_number = errno;
   *error = Reason(error_number);
-  if (error_number == EEXIST || error_number == EACCES)
+  // A system may report a folder that is there as one that cannot be made.
+  if (error_number == EEXIST ||
+      ((error_number == EACCES || error_number == EPERM) && IsFolder(path)))
     return MakeFolderResult::kPathAccessError;
   return MakeFolderResult::kOtherError;
 }
@@ -119,5 +195,25 @@ bool FileExists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
 }
+
+std::string LinkedPath(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return {};
+  std::string result = resolved;
+  free(resolved);
+  return result;
+}
+
+bool FileIdentity(const std::string& path, uint64_t* identity) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  *identity = static_cast<uint64_t>(st.st_ino) ^
+              static_cast<uint64_t>(st.st_dev) * 0x9E3779B97F4A7C15u;
+  return true;
+}
+
+void KeepRunningPastFileSizeLimit() { signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace plimber::platform

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "convert/conversion_run.h"
+
 namespace plimber::testing {
 
 bool ScriptedHost::IsFileSelected(int position) {
@@ -33,9 +35,12 @@ void ScriptedHost::SetStatusBold(bool bold) {
   Events.push_back(bold ? "bold" : "regular");
 }
 
-void ScriptedHost::ReportFailures(const std::vector<std::string>& failures) {
+void ScriptedHost::ReportFailures(const std::vector<Failure>& failures) {
   Events.push_back("failures " + std::to_string(failures.size()));
-  Failures = failures;
+  Reported = failures;
+  Failures.clear();
+  for (const Failure& failure : failures)
+    Failures.push_back(FailureText(failure));
 }
 
 }  // namespace plimber::testing

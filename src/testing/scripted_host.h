@@ -34,6 +34,8 @@ class ScriptedHost : public HostWindow {
   // "beep", "failures <count>".
   std::vector<std::string> Events;
   std::vector<Question> Questions;
+  // The failures of the last run that reported any, and their English texts.
+  std::vector<Failure> Reported;
   std::vector<std::string> Failures;
 
   int FileCount() override { return static_cast<int>(Files.size()); }
@@ -46,7 +48,7 @@ class ScriptedHost : public HostWindow {
   void SetStatusText(int panel, std::string_view text) override;
   void SetStatusBold(bool bold) override;
   void Beep() override { Events.push_back("beep"); }
-  void ReportFailures(const std::vector<std::string>& failures) override;
+  void ReportFailures(const std::vector<Failure>& failures) override;
 };
 
 }  // namespace plimber::testing

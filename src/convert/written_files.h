@@ -1,0 +1,53 @@
+// The message files a run has written in the folder in hand, by file name,
+// so that a message never replaces another one of the same run. Names are
+// compared without regard to the case of ASCII letters.
+#ifndef PLIMBER_CONVERT_WRITTEN_FILES_H_
+#define PLIMBER_CONVERT_WRITTEN_FILES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace plimber {
+
+class WrittenFiles {
+ public:
+  // Forgets everything: a new run begins.
+  void Clear();
+
+  // Makes `folder` (its FileIdentity, so that two paths to one folder count
+  // as one) the folder that the names belong to. The names of the folder
+  // before are kept while the run stays in it, and let go when it moves
+  // on: a run's logs that share a folder come one after another.
+  void SetFolder(uint64_t folder);
+
+  // Whether the run wrote into this folder before another folder came in
+  // between, so that it no longer knows which of the files there are its
+  // own: each one there must then be taken for one.
+  bool Forgotten() const { return forgotten_; }
+
+  bool Contains(std::string_view name) const;
+  void Add(std::string_view name);
+
+ private:
+  // The name as a 64-bit key; never 0, which marks a free slot. Two names
+  // that share a key, which is most unlikely, only make the later one look
+  // taken, so it gets a name of its own: nothing is lost.
+  static uint64_t Key(std::string_view name);
+  void Grow();
+
+  uint64_t folder_ = 0;
+  bool has_folder_ = false;
+  bool forgotten_ = false;
+  // An open-addressing table of keys, a power of two long and at most half
+  // full: eight bytes per slot and no allocation per file.
+  std::vector<uint64_t> slots_;
+  size_t used_ = 0;
+  // The folders the run wrote into and left.
+  std::vector<uint64_t> left_;
+};
+
+}  // namespace plimber
+
+#endif  // PLIMBER_CONVERT_WRITTEN_FILES_H_
