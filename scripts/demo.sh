@@ -10,9 +10,11 @@ case "${1:-}" in
   "") ;;
   *) echo "usage: scripts/demo.sh [--window]" >&2; exit 2 ;;
 esac
+# Only what the two programs need; scripts/test.sh installs and builds the
+# tests.
 scripts/setup.sh
-cmake --preset default >/dev/null
-cmake --build --preset default
+cmake --preset default -DPLIMBER_BUILD_TESTS=OFF >/dev/null
+cmake --build --preset default --target plimber plimber-cli
 
 work=$(mktemp -d -t plimber-demo-XXXXXX)
 cp samples/*.log "$work/"

@@ -5,7 +5,7 @@
 # picture stays the same from run to run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --tests
 cmake --preset default >/dev/null
 cmake --build --preset default --target plimber
 

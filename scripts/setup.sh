@@ -1,23 +1,41 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Plimber need, when
-# they are missing. Runs apt-get as root, or through sudo.
+# Installs the Debian packages Plimber needs, when they are missing. Runs
+# apt-get as root, or through sudo.
+#
+#   scripts/setup.sh           building and running plimber and plimber-cli
+#   scripts/setup.sh --tests   also every test: the sanitizers, fuzzing, the
+#                              mail indexer, and the Windows build with Qt
+#                              for MinGW and Wine (about 2.3 GiB more)
 set -euo pipefail
 
 packages=(
-  # the build and the core's tests
-  build-essential cmake ninja-build pkg-config python3
-  libgtest-dev libgmock-dev
+  # the build
+  build-essential cmake ninja-build pkg-config
+  # the desktop program, with a Japanese font for its texts
+  qt6-base-dev libgl-dev fonts-ipafont-gothic
+)
+test_packages=(
+  # the core's tests and the end-to-end tests of plimber-cli
+  python3 libgtest-dev libgmock-dev
   # the threading test: a real mail indexer
   notmuch
-  # the desktop program, its tests and screenshots
-  qt6-base-dev libgl-dev xvfb xauth fonts-ipafont-gothic
+  # the windows' tests and screenshots
+  xvfb xauth
   # the benchmark (bench/run.sh) and its peers
   libbenchmark-dev time git
   # fuzzing (clang's libFuzzer and sanitizer runtimes)
   clang-14 libclang-rt-14-dev
-  # the Windows build and its tests under Wine, in a Japanese locale
-  g++-mingw-w64-x86-64-posix wine wine64 locales
+  # the Windows build: MinGW-w64, Qt from Debian's own source
+  # (scripts/qt-mingw.sh), and the tests under Wine in a Japanese locale
+  g++-mingw-w64-x86-64-posix dpkg-dev perl xz-utils
+  wine wine64 locales
 )
+
+case "${1:-}" in
+  "") ;;
+  --tests) packages+=("${test_packages[@]}") ;;
+  *) echo "usage: scripts/setup.sh [--tests]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
