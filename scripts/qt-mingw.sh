@@ -30,9 +30,11 @@ compiler=$(x86_64-w64-mingw32-g++-posix --version | head -n 1) ||
 
 # The recipe: every option of the build. Everything Qt builds is off except
 # Core, Gui, Widgets, Test, the windows platform plugin, the Windows styles
-# and the .ico and .png readers. Debian's source lacks the Wintab files (no
-# tablet events); the DirectWrite font database comes with direct2d, which
-# therefore stays on.
+# and the .ico and .png readers; so are the parts of them the program does
+# not use (graphics view, rich-text formats). Debian's source lacks the
+# Wintab files (no tablet events). The DirectWrite font database comes with
+# direct2d, which therefore stays on; Direct2D 1.1 only adds a platform
+# plugin of its own.
 options=(
   -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
@@ -42,7 +44,9 @@ options=(
   -DINPUT_opengl=no -DFEATURE_vulkan=OFF -DFEATURE_freetype=OFF
   -DFEATURE_harfbuzz=ON -DFEATURE_icu=OFF -DFEATURE_zstd=OFF
   -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_png=ON
-  -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=ON
+  -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=ON -DFEATURE_direct2d1_1=OFF
+  -DFEATURE_graphicsview=OFF -DFEATURE_textmarkdownreader=OFF
+  -DFEATURE_textmarkdownwriter=OFF -DFEATURE_textodfwriter=OFF
   -DFEATURE_sessionmanager=OFF -DFEATURE_testlib_selfcover=OFF
   -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF
   -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_harfbuzz=OFF
