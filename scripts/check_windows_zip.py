@@ -10,7 +10,8 @@ import sys
 import tempfile
 import zipfile
 
-# DLLs every Windows has (the system folder's own, and the C runtime).
+# DLLs every Windows the programs run on (10 and later, as for Qt 6) has:
+# the system folder's own, the C runtime and the API sets (api-ms-win-*).
 SYSTEM_DLLS = {
     "advapi32.dll", "comdlg32.dll", "d2d1.dll", "d3d11.dll", "d3d9.dll",
     "dwmapi.dll", "dwrite.dll", "dxgi.dll", "gdi32.dll", "imm32.dll",
@@ -19,7 +20,12 @@ SYSTEM_DLLS = {
     "user32.dll", "userenv.dll", "uxtheme.dll", "version.dll",
     "winmm.dll", "ws2_32.dll", "wtsapi32.dll", "authz.dll",
     "mpr.dll", "rpcrt4.dll", "uiautomationcore.dll", "comctl32.dll",
+    "shcore.dll",
 }
+
+
+def is_system_dll(name):
+    return name in SYSTEM_DLLS or name.startswith("api-ms-win-")
 
 
 def listed_files(readme):
@@ -54,9 +60,10 @@ def main(zip_path, readme, objdump):
                             f"in README, not in the zip: "
                             f"{sorted(expected - names)}")
         for name in sorted(n for n in names if n.endswith(".exe")):
-            foreign = imported_dlls(objdump, z.read(name)) - SYSTEM_DLLS
+            foreign = sorted(dll for dll in imported_dlls(objdump, z.read(name))
+                             if not is_system_dll(dll))
             if foreign:
-                failures.append(f"{name} needs {sorted(foreign)}")
+                failures.append(f"{name} needs {foreign}")
     for failure in failures:
         print(f"{zip_path}: {failure}", file=sys.stderr)
     if not failures:
