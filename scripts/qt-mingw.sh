@@ -37,6 +37,10 @@ compiler=$(x86_64-w64-mingw32-g++-posix --version | head -n 1) ||
 # plugin of its own.
 options=(
   -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
+  # -O2 throughout: Qt builds Core and Gui with -O3 otherwise, which costs a
+  # quarter more compile time for nothing this program would notice.
+  -DQT_USE_DEFAULT_CMAKE_OPTIMIZATION_FLAGS=ON
+  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
   -DQT_BUILD_MANUAL_TESTS=OFF -DQT_WILL_INSTALL=ON
   -DFEATURE_concurrent=OFF -DFEATURE_dbus=OFF -DFEATURE_network=OFF
