@@ -13,7 +13,7 @@ for preset in default asan; do
   # building; it is run by bench/run.sh, never here.
   extra=()
   [ "$preset" = default ] && extra=(-DPLIMBER_BUILD_BENCH=ON)
-  cmake --preset "$preset" -DPLIMBER_BUILD_TESTS=ON "${extra[@]}" >/dev/null
+  cmake --preset "$preset" "${extra[@]}" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
