@@ -23,10 +23,10 @@ fail() { say "$*"; exit 1; }
 # which the cross build runs.
 version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev-tools 2>/dev/null) &&
   [ -n "$version" ] ||
-  fail "qt6-base-dev-tools is not installed (scripts/setup.sh installs it)"
+  fail "qt6-base-dev-tools is not installed (scripts/setup.sh --tests installs it)"
 upstream=${version%%+*}
 compiler=$(x86_64-w64-mingw32-g++-posix --version | head -n 1) ||
-  fail "x86_64-w64-mingw32-g++-posix is missing (scripts/setup.sh installs it)"
+  fail "x86_64-w64-mingw32-g++-posix is missing (scripts/setup.sh --tests installs it)"
 
 # The recipe: every option of the build. Everything Qt builds is off except
 # Core, Gui, Widgets, Test, the windows platform plugin, the Windows styles
@@ -38,7 +38,7 @@ compiler=$(x86_64-w64-mingw32-g++-posix --version | head -n 1) ||
 options=(
   -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
   # -O2 throughout: Qt builds Core and Gui with -O3 otherwise, which costs a
-  # quarter more compile time for nothing this program would notice.
+  # third more compile time there for nothing this program would notice.
   -DQT_USE_DEFAULT_CMAKE_OPTIMIZATION_FLAGS=ON
   -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
@@ -119,7 +119,7 @@ fetch_source() {
 # The host's Qt tools come from Debian's qt6-base-dev-tools, found through
 # the host's Qt6HostInfo package (qt6-base-dev).
 host_cmake=$(dpkg -L qt6-base-dev | grep -m1 '/Qt6HostInfo/Qt6HostInfoConfig.cmake$') ||
-  fail "qt6-base-dev is not installed (scripts/setup.sh installs it)"
+  fail "qt6-base-dev is not installed (scripts/setup.sh --tests installs it)"
 host_cmake=$(dirname "$(dirname "$host_cmake")")
 start=$(date +%s)
 cmake -S "$work/src" -B "$work/build" "${options[@]}" \
