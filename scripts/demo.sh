@@ -10,9 +10,11 @@ case "${1:-}" in
   "") ;;
   *) echo "usage: scripts/demo.sh [--window]" >&2; exit 2 ;;
 esac
+# Only what the two programs need; scripts/test.sh installs and builds the
+# tests.
 scripts/setup.sh
-cmake --preset default >/dev/null
-cmake --build --preset default
+cmake --preset programs >/dev/null
+cmake --build --preset programs
 
 work=$(mktemp -d -t plimber-demo-XXXXXX)
 cp samples/*.log "$work/"
@@ -25,11 +27,11 @@ if [ "$window" = yes ]; then
   printf '[DefaultDir]=%s\r\n[DirName]=3\r\n[Editor]=xdg-open \r\n\r\n' \
     "$work" >"$work/.qdv.ini"
   echo "== plimber, on the samples in $work"
-  exec build/default/plimber --settings "$work/.qdv.ini"
+  exec build/programs/plimber --settings "$work/.qdv.ini"
 fi
 echo
 echo "== plimber-cli --yes $work/*.log"
-build/default/plimber-cli --yes "$work"/*.log
+build/programs/plimber-cli --yes "$work"/*.log
 echo
 echo "== files written"
 (cd "$work" && find . -name '*.eml' | sort)

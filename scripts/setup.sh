@@ -1,26 +1,45 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Plimber need, when
-# they are missing. Runs apt-get as root, or through sudo.
+# Installs the Debian packages Plimber needs, when they are missing. Runs
+# apt-get as root, or through sudo.
+#
+#   scripts/setup.sh           building and running plimber and plimber-cli
+#   scripts/setup.sh --tests   also every test: the sanitizers, fuzzing, the
+#                              mail readers, the windows in a Japanese
+#                              locale, and the Windows build with Qt for
+#                              MinGW and Wine
 set -euo pipefail
 
 packages=(
-  # the build and the core's tests
-  build-essential cmake ninja-build pkg-config python3
-  libgtest-dev libgmock-dev
+  # the build
+  build-essential cmake ninja-build pkg-config
+  # the desktop program, with a Japanese font for its texts
+  qt6-base-dev libgl-dev fonts-ipafont-gothic
+)
+test_packages=(
+  # the core's tests and the end-to-end tests of plimber-cli
+  python3 libgtest-dev libgmock-dev
   # the mail-reader tests: a real mail indexer, mbox splitters (formail,
   # reformail) and a terminal mail reader with a terminal to run it in
   notmuch procmail maildrop mutt tmux
-  # the desktop program, its tests and screenshots
-  qt6-base-dev libgl-dev xvfb xauth fonts-ipafont-gothic
-  # the screenshots: a real window manager, as a user has one
-  openbox x11-utils
+  # the windows' tests and screenshots, under a real window manager as a
+  # user has one
+  xvfb xauth openbox x11-utils
   # the benchmark (bench/run.sh) and its peers
   libbenchmark-dev time git
   # fuzzing (clang's libFuzzer and sanitizer runtimes)
   clang-14 libclang-rt-14-dev
-  # the Windows build and its tests under Wine, in a Japanese locale
-  g++-mingw-w64-x86-64-posix wine wine64 locales
+  # the Windows build: MinGW-w64, Qt from Debian's own source
+  # (scripts/qt-mingw.sh), and the tests under Wine in a Japanese locale
+  g++-mingw-w64-x86-64-posix dpkg-dev perl xz-utils
+  wine wine64 locales
 )
+
+tests=no
+case "${1:-}" in
+  "") ;;
+  --tests) packages+=("${test_packages[@]}"); tests=yes ;;
+  *) echo "usage: scripts/setup.sh [--tests]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -29,7 +48,7 @@ for p in "${packages[@]}"; do
   fi
 done
 # The windows are tested and drawn in a Japanese locale as well.
-has_ja_locale() { locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; }
+has_ja_locale() { [ "$tests" = no ] || locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; }
 [ ${#missing[@]} -eq 0 ] && has_ja_locale && exit 0
 
 sudo=""

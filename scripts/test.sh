@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds Plimber and runs every test: the optimised build, the build with
 # AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each fuzz
-# target, and the Windows build with its tests under Wine.
+# target, and the Windows build (with Qt for MinGW, built once by
+# scripts/qt-mingw.sh) with its tests under Wine and its zip package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --tests
 jobs=$(nproc)
 for preset in default asan; do
   echo "== $preset"
@@ -19,7 +20,13 @@ done
 echo "== fuzz"
 scripts/fuzz.sh "${PLIMBER_FUZZ_SECONDS:-20}"
 echo "== mingw"
+PLIMBER_QT_MINGW=$(scripts/qt-mingw.sh)
+export PLIMBER_QT_MINGW
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw -j "$jobs"
 ctest --preset mingw -j "$jobs"
 WINEPREFIX="$PWD/build/mingw/wineprefix" wineserver -k 2>/dev/null || true
+echo "== the Windows package"
+(cd build/mingw && cpack -G ZIP >/dev/null)
+python3 scripts/check_windows_zip.py build/mingw/plimber-*-windows-x64.zip \
+  README.md x86_64-w64-mingw32-objdump

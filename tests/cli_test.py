@@ -191,8 +191,12 @@ class CliTest(unittest.TestCase):
 
     def interactive(self, answers, *args):
         """Runs the tool with a terminal on standard input and `answers`
-        typed into it."""
-        master, slave = pty.openpty()
+        typed into it. Skips the test where the machine has no
+        pseudo-terminals (a container without /dev/pts)."""
+        try:
+            master, slave = pty.openpty()
+        except OSError as e:
+            self.skipTest(f"no pseudo-terminal to type the answers into: {e}")
         proc = subprocess.Popen([CLI, *args], stdin=slave,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         os.close(slave)

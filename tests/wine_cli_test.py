@@ -108,6 +108,16 @@ class WineCliTest(unittest.TestCase):
         self.assertTrue(os.path.isfile(os.path.join(self.dir, "abcde",
                                                     "00001.eml")))
 
+    def test_a_folder_name_loses_its_trailing_dot_as_windows_makes_it(self):
+        log = self.write("雑談9808b.log", b"No. 001 AAA00001  a  s\r\n"
+                         b"99/01/01 10:00\r\n")
+        r = self.run_cli("--yes", "-n", "8", windows_path(log))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        folder = os.path.join(self.dir, "雑談9808b")
+        self.assertEqual(os.listdir(folder), ["00001.eml"])
+        self.assertIn(("written to " + windows_path(folder) + "\n").encode(),
+                      r.stdout.replace(b"\r\n", b"\n"))
+
     def test_a_device_is_refused(self):
         r = self.run_cli("--yes", "NUL")
         self.assertEqual(r.returncode, 1, r.stderr)

@@ -9,6 +9,7 @@
 #include "convert/mbox.h"
 #include "convert/message_writer.h"
 #include "global/number.h"
+#include "platform/folder_name.h"
 
 namespace plimber {
 namespace {
@@ -20,11 +21,13 @@ std::string& CurrentName(Program& p) {
   return p.Run.SelectedNames[static_cast<size_t>(p.Run.FileIndex)];
 }
 
-// ShownFolder + separator + the first DirNameLength characters of the name.
+// ShownFolder + separator + the first DirNameLength characters of the name,
+// as the system names the folder made from them.
 std::string OutputFolderFor(Program& p, std::string_view name) {
   std::string folder = p.Host->ShownFolder();
   folder.push_back(platform::kPathSeparator);
-  folder.append(FirstCharacters(name, p.Settings.DirNameLength));
+  folder.append(platform::FolderNameAsMade(
+      FirstCharacters(name, p.Settings.DirNameLength)));
   return folder;
 }
 
@@ -160,12 +163,13 @@ void MakeOutputFolder(Program& p) {
   LogReport& report = run.Reports.back();
   const std::string_view name =
       FirstCharacters(CurrentName(p), p.Settings.DirNameLength);
+  const std::string_view made = platform::FolderNameAsMade(name);
   run.OutputFolder = OutputFolderFor(p, CurrentName(p));
   report.OutputFolder = run.OutputFolder;
 
-  if (name == "." || name == "..") {
+  if (made == "." || made == ".." || (made.empty() && !name.empty())) {
     // These would name the shown folder or its parent, not a folder of the
-    // log's own.
+    // log's own (on Windows, so does a name of dots and blanks only).
     FailLog(p, Activity::kMakingOutputFolder, run.OutputFolder,
             "\"" + std::string(name) + "\" cannot be the name of a new folder");
     return;

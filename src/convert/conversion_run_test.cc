@@ -337,6 +337,44 @@ TEST_F(RunTest, AFolderNamedDotIsRefused) {
   EXPECT_FALSE(Exists("00001.eml"));
 }
 
+TEST_F(RunTest, TheFolderIsNamedAsTheSystemMakesIt) {
+  // Windows drops the dots and blanks a folder's name ends with: the start
+  // question, the report and the message files use the name it makes.
+#ifdef _WIN32
+  const std::string made = "雑談9808b";
+#else
+  const std::string made = "雑談9808b.";
+#endif
+  f.Host.LengthText = "8";
+  AddFile("雑談9808b.log", kLog);
+  Answer({kAnswerOk});
+  Run();
+  ASSERT_EQ(f.Host.Questions.size(), 1u);
+  EXPECT_TRUE(f.Host.Questions[0].Text.ends_with(
+      dir / made + platform::kPathSeparator + "\r\n"))
+      << f.Host.Questions[0].Text;
+  EXPECT_EQ(f.P.Run.OutputFolder, dir / made);
+  EXPECT_TRUE(Exists(made + "/00001.eml"));
+}
+
+TEST_F(RunTest, AFolderNameOfDotsAndBlanksOnlyIsRefusedOnWindows) {
+  f.Host.LengthText = "3";
+  AddFile(". ..log", kLog);
+  Answer({kAnswerOk});
+  Run();
+#ifdef _WIN32
+  EXPECT_EQ(f.Host.Events.back(), "failures 1");
+  ASSERT_EQ(f.Host.Failures.size(), 1u);
+  EXPECT_NE(f.Host.Failures[0].find("\". .\" cannot be the name"),
+            std::string::npos)
+      << f.Host.Failures[0];
+  EXPECT_FALSE(Exists("00001.eml"));
+#else
+  EXPECT_EQ(f.Host.Events, Concat({Log(". ..log"), kEnd}));
+  EXPECT_TRUE(Exists(". ./00001.eml"));
+#endif
+}
+
 TEST_F(RunTest, AnUnreadableLogFailsAndTheRunGoesOn) {
   f.P.Run.FullAuto = 1;
   f.Host.Files.push_back({"missing.log", true});

@@ -99,7 +99,13 @@ QStringList EmlFiles(const QString& folder) {
                                 QDir::Name);
 }
 
+// A file name full of shell syntax. Windows names cannot hold '"'; there
+// the command interpreter's own characters stand in for it.
+#ifdef Q_OS_WIN
+const char kShellName[] = "a b;$(touch pwned)'q` &^%PATH%!.log";
+#else
 const char kShellName[] = "a b;$(touch pwned)'\"q` &.log";
+#endif
 
 }  // namespace
 
@@ -480,7 +486,8 @@ void TestForm1::startUpFallsBackToHome() {
   QCOMPARE(answers.boxes.size(), 1);
   QVERIFY(answers.boxes[0].text.contains(Native(missing)));
   QVERIFY(answers.boxes[0].overShownWindow);
-  QCOMPARE(QString::fromStdString(window_->ShownFolder()), Native(home_));
+  QCOMPARE(QString::fromStdString(window_->ShownFolder()),
+           Native(QDir::homePath()));
 }
 
 void TestForm1::unreadableSettingsAreTold() {
@@ -694,6 +701,9 @@ void TestForm1::runReportsItsFailuresTogether() {
 }
 
 void TestForm1::driveThatCannotBeReadIsRefused() {
+#ifdef Q_OS_WIN
+  QSKIP("Drive1 offers the system's drives: a test cannot take one away");
+#endif
   QVERIFY(makeWindow());
   QVERIFY(QDir(home_).removeRecursively());
   auto* drive1 = control<QComboBox>("Drive1");
@@ -736,7 +746,7 @@ void TestForm1::chooseEditor() {
   for (const QString& name : files) writeFile(logs_ + "/" + name, "x");
   const QByteArray before = ReadAll(prog_ + "/qdv.ini");
   QVERIFY(makeWindow());
-  expected.replace("LOGS", Native(logs_));
+  expected.replace("LOGS/", Native(logs_ + "/"));
   expected.replace("QUOTED", QString::fromStdString(platform::QuoteForCommand(
                                  Native(logs_ + "/my editor").toStdString())));
 
@@ -778,7 +788,9 @@ void TestForm1::chooseEditor() {
 void TestForm1::openInEditorStartsOneEditorPerSelectedFile() {
   const QStringList names = {"a.log", kShellName, "c.log", "日本語.log"};
   for (const QString& name : names) writeFile(logs_ + "/" + name, "x");
-  writeSettings(logs_, QStringLiteral("'/opt/my ed/ed' --new "));
+  writeSettings(logs_, QString::fromStdString(
+                           platform::QuoteForCommand("/opt/my ed/ed")) +
+                           QStringLiteral(" --new "));
   QVERIFY(makeWindow());
   trigger("edit");
   QVERIFY(started_.isEmpty());
@@ -844,8 +856,11 @@ void TestForm1::helpPage_data() {
   QTest::addColumn<bool>("found");
   QTest::newRow("beside the program") << "prog/qdv.htm"
                                       << "prog" << true;
+#ifndef Q_OS_WIN
+  // Installed on Windows, the page is beside the program.
   QTest::newRow("installed with the data") << "inst/share/plimber/qdv.htm"
                                            << "inst/bin" << true;
+#endif
   QTest::newRow("missing") << ""
                            << "inst/bin" << false;
 }
@@ -919,10 +934,16 @@ void TestForm1::statusReset() {
              Native(logs_ + "/sub"));
   } else if (handler == "Drive1") {
     auto* drive1 = control<QComboBox>("Drive1");
-    const int home = drive1->findData(Native(home_));
-    QVERIFY(home >= 0);
-    drive1->setCurrentIndex(home);
-    QCOMPARE(QString::fromStdString(window_->ShownFolder()), Native(home_));
+    // Another drive that can be read: the home folder is one on POSIX.
+    int other = drive1->findData(Native(home_));
+    for (int i = 0; i < drive1->count() && other < 0; ++i) {
+      const QString root = drive1->itemData(i).toString();
+      if (i != drive1->currentIndex() && QDir(root).isReadable()) other = i;
+    }
+    QVERIFY(other >= 0);
+    drive1->setCurrentIndex(other);
+    QCOMPARE(QString::fromStdString(window_->ShownFolder()),
+             drive1->itemData(other).toString());
   } else if (handler == "File1") {
     auto* file1 = control<QListWidget>("File1");
     const QPoint at = file1->visualItemRect(file1->item(0)).center();

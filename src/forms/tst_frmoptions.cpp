@@ -119,7 +119,11 @@ QByteArray TestFrmOptions::settingsFile() const {
 }
 
 QStringList TestFrmOptions::settingsLines() const {
-  return QString::fromUtf8(settingsFile()).split(QStringLiteral("\r\n"));
+  // The file is in the system's code page: ANSI on Windows.
+  const QByteArray bytes = settingsFile();
+  return QString::fromStdString(platform::SettingsTextFromFile(std::string_view(
+                                    bytes.data(), bytes.size())))
+      .split(QStringLiteral("\r\n"));
 }
 
 QString TestFrmOptions::clickSetAnsweringBox() {
