@@ -12,28 +12,28 @@
 #include "convert/header_parser.h"
 #include "convert/log_buffer.h"
 #include "convert/message_writer.h"
-#include "global/program.h"
-#include "platform/file.h"
+#include "convert/options.h"
+#include "convert/workspace.h"
 
 namespace plimber {
 namespace {
 
 std::string g_log_path;
 
-// A Program holding the log at g_log_path, loaded and flagged, with the
-// slots of its confirmed header lines.
+// The log at g_log_path, loaded and flagged, with the slots of its
+// confirmed header lines.
 struct LoadedLog {
-  Program program{nullptr};
+  Workspace work;
   std::vector<size_t> headers;
 
   LoadedLog() {
     std::string error;
-    if (!platform::ReadWholeFile(g_log_path, &program.Log.Text, &error)) {
+    if (!ReadLogFile(g_log_path, &work.Log, &error)) {
       std::fprintf(stderr, "%s: %s\n", g_log_path.c_str(), error.c_str());
       std::exit(1);
     }
-    SplitLines(program);
-    const LogBuffer& log = program.Log;
+    SplitLines(ShiftJis(), &work.Log, &work.LineColumns);
+    const LogBuffer& log = work.Log;
     for (size_t i = 1; i < log.LineCount(); ++i) {
       const std::string_view next = log.Line(i + 1);
       if (log.HeaderFlags[i] != 0 && next.find(':') != next.npos &&
@@ -49,33 +49,30 @@ LoadedLog& Loaded() {
 }
 
 void BM_LoadAndFlag(benchmark::State& state) {
-  Program p(nullptr);
+  Workspace work;
   std::string error;
   for (auto _ : state) {
-    p.Log.Lines.clear();
-    p.Log.HeaderFlags.clear();
-    if (!platform::ReadWholeFile(g_log_path, &p.Log.Text, &error)) {
+    if (!ReadLogFile(g_log_path, &work.Log, &error)) {
       state.SkipWithError(error.c_str());
       break;
     }
-    SplitLines(p);
-    benchmark::DoNotOptimize(p.Log.HeaderFlags.data());
+    SplitLines(ShiftJis(), &work.Log, &work.LineColumns);
+    benchmark::DoNotOptimize(work.Log.HeaderFlags.data());
   }
   state.SetBytesProcessed(state.iterations() *
-                          static_cast<int64_t>(p.Log.Text.size()));
-  state.counters["lines"] = static_cast<double>(p.Log.LineCount());
+                          static_cast<int64_t>(work.Log.Text.size()));
+  state.counters["lines"] = static_cast<double>(work.Log.LineCount());
 }
 BENCHMARK(BM_LoadAndFlag)->Unit(benchmark::kMillisecond);
 
 void BM_ParseHeaderLine(benchmark::State& state) {
   LoadedLog& loaded = Loaded();
-  Program& p = loaded.program;
+  Workspace& w = loaded.work;
   for (auto _ : state) {
-    for (size_t header : loaded.headers) {
-      p.Log.LineIndex = header;
-      ParseHeaderLine(p);
-    }
-    benchmark::DoNotOptimize(p.Fields.Subject.data());
+    for (size_t header : loaded.headers)
+      ParseHeaderLine(w.Log.Line(header), ShiftJis(), &w.LineColumns,
+                      &w.Fields);
+    benchmark::DoNotOptimize(w.Fields.Subject.data());
   }
   state.SetItemsProcessed(state.iterations() *
                           static_cast<int64_t>(loaded.headers.size()));
@@ -84,34 +81,36 @@ BENCHMARK(BM_ParseHeaderLine)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseDateLine(benchmark::State& state) {
   LoadedLog& loaded = Loaded();
-  Program& p = loaded.program;
+  Workspace& w = loaded.work;
   for (auto _ : state) {
-    for (size_t header : loaded.headers) {
-      p.Log.LineIndex = header + 1;
-      ParseDateLine(p);
-    }
-    benchmark::DoNotOptimize(p.Fields.MessageDate.data());
+    for (size_t header : loaded.headers)
+      ParseDateLine(w.Log.Line(header + 1), ShiftJis(), &w.LineColumns,
+                    &w.Fields);
+    benchmark::DoNotOptimize(w.Fields.MessageDate.Text.data());
   }
   state.SetItemsProcessed(state.iterations() *
                           static_cast<int64_t>(loaded.headers.size()));
 }
 BENCHMARK(BM_ParseDateLine)->Unit(benchmark::kMicrosecond);
 
+// The flags of the loaded log as the confirmation pass leaves them.
+std::vector<int32_t> ConfirmedFlags(const LoadedLog& loaded) {
+  std::vector<int32_t> flags(loaded.work.Log.HeaderFlags.size(), 0);
+  for (size_t header : loaded.headers) flags[header] = 1;
+  return flags;
+}
+
 void BM_CollectBody(benchmark::State& state) {
   LoadedLog& loaded = Loaded();
-  Program& p = loaded.program;
-  // The flags of the headers that the confirmation pass would clear.
-  std::vector<int32_t> flags(p.Log.HeaderFlags.size(), 0);
-  for (size_t header : loaded.headers) flags[header] = 1;
-  std::swap(flags, p.Log.HeaderFlags);
+  Workspace& w = loaded.work;
+  std::vector<int32_t> flags = ConfirmedFlags(loaded);
+  std::swap(flags, w.Log.HeaderFlags);
   for (auto _ : state) {
-    for (size_t header : loaded.headers) {
-      p.Log.LineIndex = header + 1;
-      CollectBody(p);
-    }
-    benchmark::DoNotOptimize(p.Fields.Body.data());
+    for (size_t header : loaded.headers)
+      CollectBody(w.Log, header + 1, &w.Fields.Body);
+    benchmark::DoNotOptimize(w.Fields.Body.data());
   }
-  std::swap(flags, p.Log.HeaderFlags);
+  std::swap(flags, w.Log.HeaderFlags);
   state.SetItemsProcessed(state.iterations() *
                           static_cast<int64_t>(loaded.headers.size()));
 }
@@ -119,28 +118,27 @@ BENCHMARK(BM_CollectBody)->Unit(benchmark::kMicrosecond);
 
 void BM_ComposeMessage(benchmark::State& state) {
   LoadedLog& loaded = Loaded();
-  Program& p = loaded.program;
+  Workspace& w = loaded.work;
   // The fields of every message of the log, parsed once.
-  std::vector<int32_t> flags(p.Log.HeaderFlags.size(), 0);
-  for (size_t header : loaded.headers) flags[header] = 1;
-  std::swap(flags, p.Log.HeaderFlags);
+  std::vector<int32_t> flags = ConfirmedFlags(loaded);
+  std::swap(flags, w.Log.HeaderFlags);
   std::vector<MessageFields> messages;
   for (size_t header : loaded.headers) {
-    p.Log.LineIndex = header;
-    ParseHeaderLine(p);
-    ++p.Log.LineIndex;
-    ParseDateLine(p);
-    CollectBody(p);
-    messages.push_back(p.Fields);
+    ParseHeaderLine(w.Log.Line(header), ShiftJis(), &w.LineColumns, &w.Fields);
+    ParseDateLine(w.Log.Line(header + 1), ShiftJis(), &w.LineColumns,
+                  &w.Fields);
+    CollectBody(w.Log, header + 1, &w.Fields.Body);
+    messages.push_back(w.Fields);
   }
-  std::swap(flags, p.Log.HeaderFlags);
+  std::swap(flags, w.Log.HeaderFlags);
+  const ConversionOptions options;
   int64_t bytes = 0;
   for (auto _ : state) {
     for (const MessageFields& fields : messages) {
-      ComposeMessage(fields, p.Options.ServiceMailDomain, &p.Composed);
-      bytes += static_cast<int64_t>(p.Composed.size());
+      ComposeMessage(fields, options.ServiceMailDomain, &w.Composed);
+      bytes += static_cast<int64_t>(w.Composed.size());
     }
-    benchmark::DoNotOptimize(p.Composed.data());
+    benchmark::DoNotOptimize(w.Composed.data());
   }
   state.SetItemsProcessed(state.iterations() *
                           static_cast<int64_t>(messages.size()));

@@ -32,15 +32,16 @@ class FuzzHost : public HostWindow {
   int FileCount() override { return 1; }
   bool IsFileSelected(int) override { return true; }
   std::string FileNameAt(int) override { return Name; }
-  std::string ShownFolder() override { return Folder; }
+  std::string ShownFolder(int) override { return Folder; }
   std::string FolderNameLengthText() override { return LengthText; }
-  int16_t AskUser(std::string_view, int16_t buttons,
-                  std::string_view) override {
-    return (buttons & kButtonsYesNo) != 0 ? kAnswerYes : kAnswerOk;
+  Answer AskUser(const Question& question) override {
+    return question.Buttons == ButtonSet::kYesNo ? Answer::kYes : Answer::kOk;
   }
   void SetStatusText(int, std::string_view) override {}
   void SetStatusBold(bool) override {}
   void Beep() override {}
+  void LogStarting(const LogReport&) override {}
+  void LogFinished(const LogReport&) override {}
   void ReportFailures(const std::vector<Failure>& failures) override {
     Failures = failures;
   }

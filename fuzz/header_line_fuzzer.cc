@@ -10,7 +10,6 @@
 #include "convert/header_parser.h"
 #include "convert/log_buffer.h"
 #include "fuzz/fuzz_host.h"
-#include "global/program.h"
 
 namespace {
 
@@ -32,35 +31,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A line never holds a line end: SplitLines cuts there.
   if (line.find_first_of("\r\n") != std::string_view::npos) return 0;
 
-  static fuzz::FuzzHost host;
-  static Program p(&host);
-  p.Options.LogCodePage = code_page;
+  static LogBuffer log;
+  static Columns columns;
+  static MessageFields fields;
   const CodePage& cp = *code_page;
-  p.Log.Text.assign(line);
-  p.Log.Lines.assign({{0, 0}, {0, line.size()}});
-  p.Log.HeaderFlags.assign({0, 0});
-  p.Log.LineIndex = 1;
-  p.Run.ScanState = kScanNoHeader;
+  log.Text.assign(line);
+  log.Lines.assign({{0, 0}, {0, line.size()}});
+  log.HeaderFlags.assign({0, 0});
   const int64_t columns_before = CharacterCount(cp, line);
 
-  IsHeaderLine(p);
-  const std::string_view after = p.Log.Line(1);
-  if (p.Log.HeaderFlags[1] != 0) {
-    Check(p.Run.ScanState == kScanHeadersFound);
+  const bool header = IsHeaderLine(log.Line(1), cp, &columns);
+  if (header) FoldWideSpaces(cp, 1, &log);
+  const std::string_view after = log.Line(1);
+  if (header) {
     // Folding ideographic spaces keeps every column where it was.
     Check(CharacterCount(cp, after) == columns_before);
     for (size_t pos = 0; pos < after.size(); pos += cp.CharSize(after, pos))
       Check(after.substr(pos, cp.CharSize(after, pos)) != cp.IdeographicSpace);
-    ParseHeaderLine(p);
-    Check(CharacterCount(cp, p.Fields.MessageNumber) == 5);
-    Check(CharacterCount(cp, p.Fields.SenderId) <= 8);
+    ParseHeaderLine(after, cp, &columns, &fields);
+    Check(CharacterCount(cp, fields.MessageNumber) == 5);
+    Check(CharacterCount(cp, fields.SenderId) <= 8);
   } else {
-    Check(p.Run.ScanState == kScanNoHeader);
     Check(after == line);
   }
-  ParseDateLine(p);
-  Check(p.Fields.ReplyNumber.empty() ||
-        CharacterCount(cp, p.Fields.ReplyNumber) == 5);
-  Check(CharacterCount(cp, p.Fields.MessageTime) <= 5);
+  ParseDateLine(after, cp, &columns, &fields);
+  Check(fields.ReplyNumber.empty() ||
+        CharacterCount(cp, fields.ReplyNumber) == 5);
+  Check(CharacterCount(cp, fields.MessageTime.Text) <= 5);
+  // A calendar date is read from eight characters of two digits each.
+  Check(!fields.MessageDate.IsCalendarDate() ||
+        fields.MessageDate.Text.size() == 8);
   return 0;
 }

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "convert/conversion_run.h"
+#include "convert/program.h"
 #include "fuzz/fuzz_host.h"
-#include "global/program.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.Folder = folder.string();
   host.Name = "forum.log";
   Program p(&host);
-  p.Run.FullAuto = 1;
+  p.Run.FullAuto = true;
   p.Options.DetectCodePage = detect;
   p.Options.Mime = mime;
   RunConversion(p);

@@ -11,12 +11,7 @@
 #include <string>
 
 #include "fuzz/fuzz_host.h"
-#include "global/program.h"
 #include "global/settings.h"
-
-namespace {
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace plimber;
@@ -31,21 +26,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                static_cast<std::streamsize>(size));
   }
 
-  fuzz::FuzzHost host;
-  Program p(&host);
-  p.Settings.WindowsDir = "/home/user";
-  p.Settings.SettingsPath = path;
+  Settings s;
+  s.WindowsDir = "/home/user";
+  s.SettingsPath = path;
   std::string error;
-  Check(ReadSettings(p, &error));
-  const Settings read = p.Settings;
+  Check(ReadSettings(s, &error));
+  const Settings read = s;
 
-  Check(WriteSettings(p, &error));
-  p.Settings.DefaultDir.clear();
-  p.Settings.EditorCommand.clear();
-  p.Settings.DirNameLength = -1;
-  Check(ReadSettings(p, &error));
-  Check(p.Settings.DefaultDir == read.DefaultDir);
-  Check(p.Settings.DirNameLength == read.DirNameLength);
-  Check(p.Settings.EditorCommand == read.EditorCommand);
+  Check(WriteSettings(s, &error));
+  s.DefaultDir.clear();
+  s.EditorCommand.clear();
+  s.DirNameLength = -1;
+  s.Encoding.clear();
+  s.Mime = !read.Mime;
+  Check(ReadSettings(s, &error));
+  Check(s.DefaultDir == read.DefaultDir);
+  Check(s.DirNameLength == read.DirNameLength);
+  Check(s.EditorCommand == read.EditorCommand);
+  Check(s.Encoding == read.Encoding);
+  Check(s.Mime == read.Mime);
   return 0;
 }

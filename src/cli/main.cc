@@ -6,11 +6,11 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/terminal_host.h"
 #include "convert/code_page.h"
 #include "convert/conversion_run.h"
-#include "global/number.h"
-#include "global/program.h"
+#include "convert/program.h"
 #include "global/settings.h"
 #include "platform/file.h"
 #include "platform/terminal.h"
@@ -71,22 +71,22 @@ int UsageError(const std::string& message) {
 // nothing is made or written. A file named on the command line must be
 // there: a wrong name would otherwise go unnoticed. Returns false, with the
 // reason printed, when that file cannot be read.
-bool LoadSettings(Program& program, const std::string& named_path) {
-  LocateProgram(program);
+bool LoadSettings(Settings& settings, const std::string& named_path) {
+  LocateProgram(settings);
   if (named_path.empty()) {
-    FindSettingsPath(program);
+    FindSettingsPath(settings);
   } else {
-    program.Settings.SettingsPath = named_path;
+    settings.SettingsPath = named_path;
   }
-  SetDefaultSettings(program);
-  if (!platform::FileExists(program.Settings.SettingsPath)) {
+  SetDefaultSettings(settings);
+  if (!platform::FileExists(settings.SettingsPath)) {
     if (named_path.empty()) return true;
     Print(stderr, "plimber-cli: error: " + Shown(named_path) +
                       ": the settings file does not exist\n");
     return false;
   }
   std::string error, warning;
-  if (!ReadSettingsFile(program, &error, &warning)) {
+  if (!ReadSettingsFile(settings, &error, &warning)) {
     Print(stderr, std::string("plimber-cli: ") +
                       (named_path.empty() ? "warning: " : "error: ") +
                       Shown(error) + "\n");
@@ -97,38 +97,7 @@ bool LoadSettings(Program& program, const std::string& named_path) {
   return true;
 }
 
-// The settings file to read: the value of the last --settings FILE before
-// "--", or empty for the usual place. Sets *show when --show-settings is
-// given, or --settings without a file (its meaning before --settings took a
-// file, kept working for now with a note).
-std::string SettingsPathArgument(const std::vector<std::string>& args,
-                                 bool* show) {
-  std::string path;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--") break;
-    if (arg == "--show-settings") {
-      *show = true;
-    } else if (arg.rfind("--settings=", 0) == 0) {
-      path = arg.substr(sizeof("--settings=") - 1);
-    } else if (arg == "--settings") {
-      if (i + 1 < args.size() && args[i + 1] != "--") {
-        path = args[++i];
-      } else {
-        std::fputs(
-            "plimber-cli: note: '--settings' without a file shows the "
-            "settings; that spelling is now '--show-settings', and "
-            "'--settings FILE' reads FILE\n",
-            stderr);
-        *show = true;
-      }
-    }
-  }
-  return path;
-}
-
-int ShowSettings(Program& program) {
-  const Settings& s = program.Settings;
+int ShowSettings(const Settings& s) {
   Print(stdout,
         "settings file: " + Shown(s.SettingsPath) +
             (platform::FileExists(s.SettingsPath) ? "" : " (not made yet)") +
@@ -152,130 +121,60 @@ bool IsOneOf(const std::string& path, const std::vector<std::string>& logs) {
   return false;
 }
 
-// The value of an option given as "--name VALUE" or "--name=VALUE"; false
-// when `arg` is not that option.
-bool OptionValue(const std::vector<std::string>& args, size_t* i,
-                 const std::string& name, std::string* value, bool* missing) {
-  const std::string& arg = args[*i];
-  if (arg == name) {
-    *missing = *i + 1 == args.size();
-    if (!*missing) *value = args[++*i];
-    return true;
-  }
-  if (arg.rfind(name + "=", 0) != 0) return false;
-  *value = arg.substr(name.size() + 1);
-  *missing = false;
-  return true;
-}
-
-int Main(int argc, char** argv) {
-  platform::PrepareConsole();
-  platform::KeepRunningPastFileSizeLimit();
-  Program program(nullptr);
-  const std::vector<std::string> args =
-      platform::CommandLineArguments(argc, argv);
-  bool show_settings = false;
-  const std::string settings_path = SettingsPathArgument(args, &show_settings);
-  if (!LoadSettings(program, settings_path)) return kExitUsage;
-  if (show_settings) return ShowSettings(program);
-  TerminalOptions options;
-  options.DirNameLengthText = std::to_string(program.Settings.DirNameLength);
-  bool full_auto = false;
-  std::string encoding = "shift_jis";
-  bool mime = false;
-  std::string mbox;
-  std::vector<std::string> logs;
-  bool only_logs = false;
-  bool length_given = false;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    std::string value;
-    bool missing = false;
-    if (only_logs || arg.empty() || arg[0] != '-' || arg == "-") {
-      logs.push_back(arg);
-    } else if (arg == "--") {
-      only_logs = true;
-    } else if (arg == "--help") {
+// What stops the command before any log is read: --help, --version or a
+// usage error, in the order the command line gives them, then the checks of
+// what it asks for. Returns the exit status, or -1 to go on.
+int StopBeforeRun(const Arguments& args, const Settings& settings) {
+  switch (args.StopsAt) {
+    case Arguments::Stop::kHelp:
       Usage(stdout);
       return kExitOk;
-    } else if (arg == "--version") {
+    case Arguments::Stop::kVersion:
       std::printf("plimber-cli %s\n", kVersion);
       return kExitOk;
-    } else if (arg == "-n" || arg == "--dir-name-length" ||
-               arg.rfind("--dir-name-length=", 0) == 0 ||
-               (arg.rfind("-n", 0) == 0 && arg.size() > 2)) {
-      std::string value;
-      if (arg == "-n" || arg == "--dir-name-length") {
-        if (i + 1 == args.size()) return UsageError(arg + " needs a number");
-        value = args[++i];
-      } else {
-        value = arg.substr(arg[1] == 'n' ? 2 : arg.find('=') + 1);
-      }
-      int64_t n = 0;
-      if (!ReadWholeNumber(value, &n) || n < 0 || n > 32767)
-        return UsageError("the folder-name length '" + value +
-                          "' is not a number from 0 to 32767");
-      options.DirNameLengthText = value;
-      length_given = true;
-    } else if (arg == "--show-settings" || arg == "--settings" ||
-               arg.rfind("--settings=", 0) == 0) {
-      // Taken before the settings were read.
-      if (arg == "--settings" && i + 1 < args.size() && args[i + 1] != "--")
-        ++i;
-    } else if (arg == "--full-auto") {
-      full_auto = true;
-    } else if (arg == "-y" || arg == "--yes") {
-      options.AnswerYes = true;
-    } else if (arg == "-q" || arg == "--quiet") {
-      options.Quiet = true;
-    } else if (arg == "--bell") {
-      options.Bell = true;
-    } else if (OptionValue(args, &i, "--encoding", &value, &missing)) {
-      if (missing) return UsageError("--encoding needs a code page name");
-      if (value != "auto" && CodePageNamed(value) == nullptr)
-        return UsageError("unknown encoding '" + value +
-                          "' (use shift_jis, euc-jp, utf-8 or auto)");
-      encoding = value;
-    } else if (arg == "--mime") {
-      mime = true;
-    } else if (OptionValue(args, &i, "--mbox", &value, &missing)) {
-      if (missing || value.empty())
-        return UsageError("--mbox needs a file name");
-      mbox = value;
-    } else {
-      return UsageError("unknown option '" + arg + "'");
-    }
+    case Arguments::Stop::kUsageError:
+      return UsageError(args.UsageError);
+    case Arguments::Stop::kNone:
+      break;
   }
-  if (logs.empty()) return UsageError("no log files given");
-  if (!length_given && program.Settings.DirNameLength < 0)
-    return UsageError(program.Settings.SettingsPath +
-                      ": line 2: the folder-name length " +
-                      options.DirNameLengthText +
-                      " is not a number from 0 to 32767; mend the file or "
-                      "give -n N");
-  if (!mbox.empty() && IsOneOf(mbox, logs))
-    return UsageError("the mbox file '" + mbox + "' is one of the logs");
-  if (!options.AnswerYes && !platform::IsTerminal(platform::Stream::kInput))
+  if (args.Logs.empty()) return UsageError("no log files given");
+  if (!args.DirNameLength && settings.DirNameLength < 0)
+    return UsageError(
+        settings.SettingsPath + ": line 2: the folder-name length " +
+        std::to_string(settings.DirNameLength) + " is not a number from 0 to " +
+        std::to_string(kMaxDirNameLength) + "; mend the file or give -n N");
+  if (!args.MboxPath.empty() && IsOneOf(args.MboxPath, args.Logs))
+    return UsageError("the mbox file '" + args.MboxPath +
+                      "' is one of the logs");
+  if (!args.AnswerYes && !platform::IsTerminal(platform::Stream::kInput))
     return UsageError(
         "standard input is not a terminal, so the questions cannot be "
         "answered; use --yes to answer every question OK");
-  const std::string term = platform::EnvironmentValue("TERM");
-  options.Progress = !options.Quiet &&
-                     platform::IsTerminal(platform::Stream::kError) &&
-                     term != "dumb";
+  return -1;
+}
 
-  TerminalHost host(&program, std::move(logs), options, stdin);
-  program.Host = &host;
-  program.Run.FullAuto = full_auto ? 1 : 0;
-  program.Options.DetectCodePage = encoding == "auto";
-  if (!program.Options.DetectCodePage)
-    program.Options.LogCodePage = CodePageNamed(encoding);
-  program.Options.Mime = mime;
-  program.Options.MboxPath = mbox;
-  RunConversion(program);
-  host.PrintFinishedLogs(true);
+// The options of the run, as the command line and the settings give them.
+void TakeRunOptions(const Arguments& args, Program* program,
+                    TerminalOptions* terminal) {
+  terminal->DirNameLengthText = args.DirNameLength.value_or(
+      std::to_string(program->Config.DirNameLength));
+  terminal->AnswerYes = args.AnswerYes;
+  terminal->Quiet = args.Quiet;
+  terminal->Bell = args.Bell;
+  terminal->Progress = !args.Quiet &&
+                       platform::IsTerminal(platform::Stream::kError) &&
+                       platform::EnvironmentValue("TERM") != "dumb";
+  program->Run.FullAuto = args.FullAuto;
+  ConversionOptions& options = program->Options;
+  options.DetectCodePage = args.Encoding == kAutoEncoding;
+  if (!options.DetectCodePage)
+    options.LogCodePage = CodePageNamed(args.Encoding);
+  options.Mime = args.Mime;
+  options.MboxPath = args.MboxPath;
+}
 
-  const RunState& run = program.Run;
+// The run's summary line and exit status.
+int Report(const RunState& run, const Arguments& args) {
   size_t converted = 0, skipped = 0, failed = 0, messages = 0, repeated = 0;
   for (const LogReport& report : run.Reports) {
     messages += report.MessagesWritten;
@@ -285,22 +184,48 @@ int Main(int argc, char** argv) {
     if (report.Outcome == LogOutcome::kFailed) ++failed;
   }
   const bool cancelled =
-      run.ScanState == kScanAborted || run.FileIndex <= run.LastFileIndex;
-  if (!options.Quiet) {
+      run.ScanState == LogScan::kAborted || run.FileIndex <= run.LastFileIndex;
+  if (!args.Quiet) {
     std::printf(
         "plimber-cli: %zu converted, %zu skipped, %zu failed; "
         "%zu message files written%s%s\n",
         converted, skipped, failed, messages, RepeatedText(repeated).c_str(),
         cancelled ? "; run cancelled" : "");
   }
-  bool mbox_written = !mbox.empty();
+  bool mbox_written = !args.MboxPath.empty();
   for (const Failure& failure : run.Failures)
     if (failure.What == Activity::kWritingMbox) mbox_written = false;
-  if (mbox_written && !options.Quiet)
+  if (mbox_written && !args.Quiet)
     Print(stdout, "plimber-cli: " + std::to_string(messages) +
-                      " messages written to " + mbox + "\n");
+                      " messages written to " + args.MboxPath + "\n");
   if (!run.Failures.empty()) return kExitFailed;
   return cancelled ? kExitCancelled : kExitOk;
+}
+
+int Main(int argc, char** argv) {
+  platform::PrepareConsole();
+  platform::KeepRunningPastFileSizeLimit();
+  const Arguments args =
+      ParseArguments(platform::CommandLineArguments(argc, argv));
+  if (args.SettingsWithoutFile)
+    std::fputs(
+        "plimber-cli: note: '--settings' without a file shows the "
+        "settings; that spelling is now '--show-settings', and "
+        "'--settings FILE' reads FILE\n",
+        stderr);
+  Program program(nullptr);
+  if (!LoadSettings(program.Config, args.SettingsPath)) return kExitUsage;
+  if (args.ShowSettings) return ShowSettings(program.Config);
+  if (const int status = StopBeforeRun(args, program.Config); status >= 0)
+    return status;
+
+  TerminalOptions terminal;
+  TakeRunOptions(args, &program, &terminal);
+  TerminalHost host(args.Logs, terminal, stdin);
+  program.Host = &host;
+  RunConversion(program);
+  host.EndRun();
+  return Report(program.Run, args);
 }
 
 }  // namespace

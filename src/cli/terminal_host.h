@@ -1,6 +1,6 @@
 // The command-line tool's stand-in for the main window: the logs named on
 // the command line are the file list, every one selected, and each log's own
-// folder is the folder shown while it is in hand.
+// folder is the folder shown for it.
 #ifndef PLIMBER_CLI_TERMINAL_HOST_H_
 #define PLIMBER_CLI_TERMINAL_HOST_H_
 
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "convert/host_window.h"
-#include "global/program.h"
 
 namespace plimber {
 
@@ -36,34 +35,34 @@ std::string RepeatedText(size_t repeated);
 
 class TerminalHost : public HostWindow {
  public:
-  // `program` and `input` must outlive the host.
-  TerminalHost(Program* program, std::vector<std::string> logs,
-               TerminalOptions options, std::FILE* input);
+  // `input` must outlive the host.
+  TerminalHost(std::vector<std::string> logs, TerminalOptions options,
+               std::FILE* input);
 
   int FileCount() override;
   bool IsFileSelected(int position) override;
   std::string FileNameAt(int position) override;
-  std::string ShownFolder() override;
+  std::string ShownFolder(int position) override;
   std::string FolderNameLengthText() override;
-  int16_t AskUser(std::string_view text, int16_t buttons,
-                  std::string_view title) override;
+  Answer AskUser(const Question& question) override;
   void SetStatusText(int panel, std::string_view text) override;
   void SetStatusBold(bool bold) override;
   void Beep() override;
+  // A progress line while a log is in hand, and a line for each log done.
+  void LogStarting(const LogReport& report) override;
+  void LogFinished(const LogReport& report) override;
   void ReportFailures(const std::vector<Failure>& failures) override;
 
-  // Prints the lines of the logs finished since the last call, and with
-  // `final` the run's summary as well.
-  void PrintFinishedLogs(bool final);
+  // Takes the progress line away at the end of a run.
+  void EndRun();
 
  private:
   void ClearProgress();
 
-  Program* program_;
   std::vector<std::string> logs_;
   TerminalOptions options_;
   std::FILE* input_;
-  size_t reports_printed_ = 0;
+  size_t logs_started_ = 0;
   bool progress_shown_ = false;
 };
 

@@ -14,7 +14,7 @@
 namespace plimber {
 
 struct CodePage {
-  std::string_view Name;
+  std::string_view Name;  // as encodings.h spells it
   // Number of bytes of the character that starts at text[pos], at least 1 and
   // never reaching past the end of text. Bytes that do not form a valid
   // character are characters of one byte each.
@@ -28,14 +28,14 @@ struct CodePage {
 // The code page of the logs the tool is made for: Shift_JIS as Windows
 // extends it (CP932).
 const CodePage& ShiftJis();
-// UTF-8; also how the core segments file names.
+// UTF-8, segmented as the program's own texts are (global/utf8.h).
 const CodePage& Utf8();
 // EUC-JP: JIS X 0208 as byte pairs 0xA1-0xFE, half-width katakana as 0x8E
 // and one byte, JIS X 0212 as 0x8F and a pair.
 const CodePage& EucJp();
 
-// The code page named "shift_jis", "euc-jp" or "utf-8" (as the settings
-// file and the command line spell them); nullptr for any other name.
+// The code page of that name (global/encodings.h); nullptr for any other
+// name, "auto" among them.
 const CodePage* CodePageNamed(std::string_view name);
 
 // The code page a log's bytes are written in, for logs that do not say.

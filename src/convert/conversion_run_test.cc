@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/path.h"
 #include "testing/program_fixture.h"
 #include "testing/temp_folder.h"
 
@@ -29,7 +30,7 @@ class RunTest : public ::testing::Test {
     dir.Write(name, bytes);
     f.Host.Files.push_back({name, selected});
   }
-  void Answer(std::initializer_list<int16_t> answers) {
+  void AnswerWith(std::initializer_list<Answer> answers) {
     f.Host.Answers.assign(answers);
   }
   void Run() {
@@ -61,7 +62,7 @@ TEST_F(RunTest, EmptyListStillTakesTheFolderNameLength) {
   f.Host.LengthText = "5";
   Run();
   EXPECT_EQ(f.Host.Events, kEnd);
-  EXPECT_EQ(f.P.Settings.DirNameLength, 5);
+  EXPECT_EQ(f.P.Config.DirNameLength, 5);
 }
 
 TEST_F(RunTest, NothingSelected) {
@@ -75,7 +76,7 @@ TEST_F(RunTest, SemiAutoAsksBeforeEveryLog) {
   AddFile("alpha.log", kLog);
   AddFile("skipme.log", kLog, false);
   AddFile("beta.log", kLog);
-  Answer({kAnswerOk, kAnswerOk});
+  AnswerWith({Answer::kOk, Answer::kOk});
   Run();
   EXPECT_EQ(f.Host.Events, Concat({Log("alpha.log"), Log("beta.log"), kEnd}));
   EXPECT_TRUE(Exists("alp/00001.eml"));
@@ -85,11 +86,11 @@ TEST_F(RunTest, SemiAutoAsksBeforeEveryLog) {
 }
 
 TEST_F(RunTest, FullAutoAsksOnlyBeforeTheFirstLog) {
-  f.P.Run.FullAuto = 1;
+  f.P.Run.FullAuto = true;
   AddFile("alpha.log", kLog);
   AddFile("beta.log", kLog);
   AddFile("gamma.log", kLog);
-  Answer({kAnswerOk});
+  AnswerWith({Answer::kOk});
   Run();
   EXPECT_EQ(f.Host.Events,
             Concat({Log("alpha.log"),
@@ -109,10 +110,11 @@ TEST_F(RunTest, FullAutoAsksOnlyBeforeTheFirstLog) {
 
 TEST_F(RunTest, StartQuestionInSemiAutoMode) {
   AddFile("alpha.log", kLog);
-  Answer({kAnswerOk});
+  AnswerWith({Answer::kOk});
   Run();
   ASSERT_EQ(f.Host.Questions.size(), 1u);
-  EXPECT_EQ(f.Host.Questions[0].Buttons, kButtonsOkCancel);
+  EXPECT_EQ(f.Host.Questions[0].Buttons, ButtonSet::kOkCancel);
+  EXPECT_EQ(f.Host.Questions[0].Icon, BoxIcon::kNone);
   EXPECT_EQ(f.Host.Questions[0].Title, " start?");
   EXPECT_EQ(f.Host.Questions[0].Text,
             "alpha.log を始めとするログファイルを、\r\n"
@@ -125,7 +127,7 @@ TEST_F(RunTest, StartQuestionInSemiAutoMode) {
 
 TEST_F(RunTest, CancelAtTheFirstStartQuestionReadsNothing) {
   AddFile("alpha.log", kLog);
-  Answer({kAnswerCancel});
+  AnswerWith({Answer::kCancel});
   Run();
   EXPECT_EQ(f.Host.Events, Concat({{"ask  start?"}, kEnd}));
   EXPECT_FALSE(Exists("alp"));
@@ -135,7 +137,7 @@ TEST_F(RunTest, CancelAtTheFirstStartQuestionReadsNothing) {
 TEST_F(RunTest, CancelAtTheSecondStartQuestion) {
   AddFile("alpha.log", kLog);
   AddFile("beta.log", kLog);
-  Answer({kAnswerOk, kAnswerCancel});
+  AnswerWith({Answer::kOk, Answer::kCancel});
   Run();
   EXPECT_EQ(f.Host.Events, Concat({Log("alpha.log"), {"ask  start?"}, kEnd}));
   EXPECT_TRUE(Exists("alp/00001.eml"));
@@ -143,10 +145,10 @@ TEST_F(RunTest, CancelAtTheSecondStartQuestion) {
 }
 
 TEST_F(RunTest, NotALogSkippedWithOk) {
-  f.P.Run.FullAuto = 1;
+  f.P.Run.FullAuto = true;
   AddFile("notes.txt", kNotALog);
   AddFile("alpha.log", kLog);
-  Answer({kAnswerOk, kAnswerOk});
+  AnswerWith({Answer::kOk, Answer::kOk});
   Run();
   EXPECT_EQ(f.Host.Events,
             Concat({{"ask  start?", "status1 working!", "status2 notes.txt",
@@ -156,7 +158,8 @@ TEST_F(RunTest, NotALogSkippedWithOk) {
   EXPECT_EQ(f.Host.Questions[1].Text,
             "notes.txt は、ログファイルではない可能性があります。\r\n"
             "このファイルをスキップして処理を続けますか？\r\n");
-  EXPECT_EQ(f.Host.Questions[1].Buttons, kButtonsOkCancel);
+  EXPECT_EQ(f.Host.Questions[1].Buttons, ButtonSet::kOkCancel);
+  EXPECT_EQ(f.Host.Questions[1].Icon, BoxIcon::kNone);
   EXPECT_FALSE(Exists("not"));
   EXPECT_TRUE(Exists("alp/00001.eml"));
   EXPECT_EQ(f.P.Run.Reports[0].Outcome, LogOutcome::kSkipped);
@@ -165,18 +168,18 @@ TEST_F(RunTest, NotALogSkippedWithOk) {
 TEST_F(RunTest, NotALogCancelledEndsTheRunAtOnce) {
   AddFile("notes.txt", kNotALog);
   AddFile("alpha.log", kLog);
-  Answer({kAnswerOk, kAnswerCancel});
+  AnswerWith({Answer::kOk, Answer::kCancel});
   Run();
   EXPECT_EQ(f.Host.Events,
             (Events{"ask  start?", "status1 working!", "status2 notes.txt",
                     "ask  log?", "status1 end"}));
-  EXPECT_EQ(f.P.Run.ScanState, kScanAborted);
+  EXPECT_EQ(f.P.Run.ScanState, LogScan::kAborted);
   EXPECT_FALSE(Exists("alp"));
 }
 
 TEST_F(RunTest, AnEmptyFileIsNotALog) {
   AddFile("empty.log", "");
-  Answer({kAnswerOk, kAnswerOk});
+  AnswerWith({Answer::kOk, Answer::kOk});
   Run();
   EXPECT_EQ(f.Host.Events, Concat({{"ask  start?", "status1 working!",
                                     "status2 empty.log", "ask  log?", "beep"},
@@ -185,7 +188,7 @@ TEST_F(RunTest, AnEmptyFileIsNotALog) {
 
 TEST_F(RunTest, HeadersAllRejectedLeaveAnEmptyFolder) {
   AddFile("alpha.log", "No. 001 AAA00001  a  s\r\nno date here\r\n");
-  Answer({kAnswerOk});
+  AnswerWith({Answer::kOk});
   Run();
   EXPECT_EQ(f.Host.Events, Concat({Log("alpha.log"), kEnd}));
   EXPECT_TRUE(std::filesystem::is_empty(testing::FsPath(dir / "alp")));
@@ -194,14 +197,15 @@ TEST_F(RunTest, HeadersAllRejectedLeaveAnEmptyFolder) {
 TEST_F(RunTest, SharedFolderYesWritesIntoIt) {
   AddFile("abc1.log", kLog);
   AddFile("abc2.log", "No. 002 BBB00002  b  t\r\n99/01/02 10:00\r\nsecond\r\n");
-  Answer({kAnswerOk, kAnswerOk, kAnswerYes});
+  AnswerWith({Answer::kOk, Answer::kOk, Answer::kYes});
   Run();
   EXPECT_EQ(f.Host.Events,
             Concat({Log("abc1.log"),
                     {"ask  start?", "status1 working!", "status2 abc2.log",
                      "ask  DiskError!!", "beep"},
                     kEnd}));
-  EXPECT_EQ(f.Host.Questions[2].Buttons, kButtonsYesNo + kIconExclamation);
+  EXPECT_EQ(f.Host.Questions[2].Buttons, ButtonSet::kYesNo);
+  EXPECT_EQ(f.Host.Questions[2].Icon, BoxIcon::kExclamation);
   EXPECT_EQ(f.Host.Questions[2].Text,
             "パス名が無効です。\r\n"
             "ディレクトリに上書きしようとしている可能性があります。\r\n"
@@ -213,7 +217,7 @@ TEST_F(RunTest, SharedFolderYesWritesIntoIt) {
 TEST_F(RunTest, SharedFolderNoSkipsTheLog) {
   AddFile("abc1.log", kLog);
   AddFile("abc2.log", "No. 002 BBB00002  b  t\r\n99/01/02 10:00\r\nsecond\r\n");
-  Answer({kAnswerOk, kAnswerOk, kAnswerNo});
+  AnswerWith({Answer::kOk, Answer::kOk, Answer::kNo});
   Run();
   EXPECT_TRUE(Exists("abc/00001.eml"));
   EXPECT_FALSE(Exists("abc/00002.eml"));
@@ -222,10 +226,10 @@ TEST_F(RunTest, SharedFolderNoSkipsTheLog) {
 }
 
 TEST_F(RunTest, SharedFolderInFullAutoModeAsksNothing) {
-  f.P.Run.FullAuto = 1;
+  f.P.Run.FullAuto = true;
   AddFile("abc1.log", kLog);
   AddFile("abc2.log", "No. 002 BBB00002  b  t\r\n99/01/02 10:00\r\nsecond\r\n");
-  Answer({kAnswerOk});
+  AnswerWith({Answer::kOk});
   Run();
   EXPECT_TRUE(Exists("abc/00001.eml"));
   EXPECT_TRUE(Exists("abc/00002.eml"));
@@ -233,11 +237,11 @@ TEST_F(RunTest, SharedFolderInFullAutoModeAsksNothing) {
 
 TEST_F(RunTest, ConvertingAgainReplacesTheFiles) {
   AddFile("alpha.log", kLog);
-  Answer({kAnswerOk});
+  AnswerWith({Answer::kOk});
   Run();
   dir.Write("alp/00001.eml", "old");
   f.Host.Events.clear();
-  Answer({kAnswerOk, kAnswerYes});
+  AnswerWith({Answer::kOk, Answer::kYes});
   Run();
   EXPECT_EQ(f.Host.Events.at(3), "ask  DiskError!!");
   EXPECT_NE(testing::ReadFileBytes(dir / "alp/00001.eml"), "old");
@@ -248,7 +252,7 @@ TEST_F(RunTest, TheLogItselfInTheWayFailsTheLogWithoutAQuestion) {
   f.Host.LengthText = "9";
   AddFile("a.log", kLog);  // shorter than 9: the folder is the log's name
   AddFile("betalonger.log", kLog);
-  Answer({kAnswerOk, kAnswerOk});
+  AnswerWith({Answer::kOk, Answer::kOk});
   Run();
   EXPECT_EQ(
       f.Host.Events,
@@ -291,8 +295,8 @@ TEST(RunSharedFolderTest, LogsSharingAFolderNeverReplaceEachOthersMessages) {
       dir.Write(name, bytes);
       f.Host.Files.push_back({name, true});
     }
-    f.P.Run.FullAuto = 1;
-    f.Host.Answers = {kAnswerOk};
+    f.P.Run.FullAuto = true;
+    f.Host.Answers = {Answer::kOk};
     RunConversion(f.P);
     const auto files = testing::FilesUnder(dir / "abc");
     ASSERT_EQ(files.size(), 2u) << c.what;
@@ -308,11 +312,11 @@ TEST(RunSharedFolderTest, LogsSharingAFolderNeverReplaceEachOthersMessages) {
 }
 
 TEST_F(RunTest, ANewRunReplacesTheFilesOfTheLastOne) {
-  f.P.Run.FullAuto = 1;
+  f.P.Run.FullAuto = true;
   AddFile("abc1.log", kLog);
-  Answer({kAnswerOk});
+  AnswerWith({Answer::kOk});
   Run();
-  Answer({kAnswerOk});
+  AnswerWith({Answer::kOk});
   Run();
   EXPECT_EQ(testing::FilesUnder(dir / "abc").size(), 1u);
   EXPECT_EQ(f.P.Run.Reports[0].MessagesWritten, 1u);
@@ -322,7 +326,7 @@ TEST_F(RunTest, ANewRunReplacesTheFilesOfTheLastOne) {
 TEST_F(RunTest, LengthZeroWritesIntoTheShownFolderAfterYes) {
   f.Host.LengthText = "0";
   AddFile("alpha.log", kLog);
-  Answer({kAnswerOk, kAnswerYes});
+  AnswerWith({Answer::kOk, Answer::kYes});
   Run();
   EXPECT_EQ(f.P.Run.OutputFolder, dir.Path() + platform::kPathSeparator);
   EXPECT_TRUE(Exists("00001.eml"));
@@ -331,7 +335,7 @@ TEST_F(RunTest, LengthZeroWritesIntoTheShownFolderAfterYes) {
 TEST_F(RunTest, AFolderNamedDotIsRefused) {
   f.Host.LengthText = "1";
   AddFile(".hidden", kLog);
-  Answer({kAnswerOk});
+  AnswerWith({Answer::kOk});
   Run();
   EXPECT_EQ(f.Host.Events.back(), "failures 1");
   EXPECT_FALSE(Exists("00001.eml"));
@@ -347,7 +351,7 @@ TEST_F(RunTest, TheFolderIsNamedAsTheSystemMakesIt) {
 #endif
   f.Host.LengthText = "8";
   AddFile("雑談9808b.log", kLog);
-  Answer({kAnswerOk});
+  AnswerWith({Answer::kOk});
   Run();
   ASSERT_EQ(f.Host.Questions.size(), 1u);
   EXPECT_TRUE(f.Host.Questions[0].Text.ends_with(
@@ -360,7 +364,7 @@ TEST_F(RunTest, TheFolderIsNamedAsTheSystemMakesIt) {
 TEST_F(RunTest, AFolderNameOfDotsAndBlanksOnlyIsRefusedOnWindows) {
   f.Host.LengthText = "3";
   AddFile(". ..log", kLog);
-  Answer({kAnswerOk});
+  AnswerWith({Answer::kOk});
   Run();
 #ifdef _WIN32
   EXPECT_EQ(f.Host.Events.back(), "failures 1");
@@ -376,12 +380,12 @@ TEST_F(RunTest, AFolderNameOfDotsAndBlanksOnlyIsRefusedOnWindows) {
 }
 
 TEST_F(RunTest, AnUnreadableLogFailsAndTheRunGoesOn) {
-  f.P.Run.FullAuto = 1;
+  f.P.Run.FullAuto = true;
   f.Host.Files.push_back({"missing.log", true});
   std::filesystem::create_directory(testing::FsPath(dir / "folder.log"));
   f.Host.Files.push_back({"folder.log", true});
   AddFile("alpha.log", kLog);
-  Answer({kAnswerOk});
+  AnswerWith({Answer::kOk});
   Run();
   EXPECT_EQ(f.Host.Events.back(), "failures 2");
   ASSERT_EQ(f.Host.Failures.size(), 2u);
@@ -403,27 +407,28 @@ TEST_F(RunTest, TheBoxDecidesTheFolderNameLength) {
   for (const auto& c : cases) {
     f.Host.Events.clear();
     f.Host.Questions.clear();
-    f.P.Settings.DirNameLength = 3;
+    f.P.Config.DirNameLength = 3;
     f.Host.LengthText = c.text;
-    if (c.length < 0) Answer({kAnswerOk});
+    if (c.length < 0) AnswerWith({Answer::kOk});
     RunConversion(f.P);
     if (c.length >= 0) {
-      EXPECT_EQ(f.P.Settings.DirNameLength, c.length) << c.text;
+      EXPECT_EQ(f.P.Config.DirNameLength, c.length) << c.text;
       EXPECT_EQ(f.Host.Events, kEnd) << c.text;
     } else {
-      EXPECT_EQ(f.P.Settings.DirNameLength, 3) << c.text;
+      EXPECT_EQ(f.P.Config.DirNameLength, 3) << c.text;
       ASSERT_EQ(f.Host.Questions.size(), 1u) << c.text;
       EXPECT_NE(
           f.Host.Questions[0].Text.find(std::string("「") + c.text + "」"),
           std::string::npos);
-      EXPECT_EQ(f.Host.Questions[0].Buttons, kButtonsOk + kIconExclamation);
+      EXPECT_EQ(f.Host.Questions[0].Buttons, ButtonSet::kOk);
+      EXPECT_EQ(f.Host.Questions[0].Icon, BoxIcon::kExclamation);
     }
   }
 }
 
 TEST_F(RunTest, FolderNamesCountCharactersNotBytes) {
   AddFile("日本語テスト.log", kLog);
-  Answer({kAnswerOk});
+  AnswerWith({Answer::kOk});
   Run();
   EXPECT_TRUE(Exists("日本語/00001.eml"));
 }

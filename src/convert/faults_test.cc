@@ -11,6 +11,7 @@
 
 #include "convert/conversion_run.h"
 #include "platform/file.h"
+#include "platform/path.h"
 #include "testing/program_fixture.h"
 #include "testing/temp_folder.h"
 
@@ -26,10 +27,9 @@ class MeddlingHost : public testing::ScriptedHost {
   std::string When;
   std::function<void()> Meddle;
 
-  int16_t AskUser(std::string_view text, int16_t buttons,
-                  std::string_view title) override {
-    if (Meddle && text.starts_with(When + " ")) Meddle();
-    return ScriptedHost::AskUser(text, buttons, title);
+  Answer AskUser(const Question& question) override {
+    if (Meddle && question.Text.starts_with(When + " ")) Meddle();
+    return ScriptedHost::AskUser(question);
   }
 };
 
@@ -72,7 +72,7 @@ TEST(FaultTest, ALogThatChangesBetweenListingAndReadingFailsAlone) {
     f.Add("alpha.log");
     f.Add("beta.log");
     f.Add("gamma.log");
-    f.host.Answers = {kAnswerOk, kAnswerOk, kAnswerOk};
+    f.host.Answers = {Answer::kOk, Answer::kOk, Answer::kOk};
     const std::string beta = f.dir / "beta.log";
     f.host.When = "beta.log";
     f.host.Meddle = [&] { c.change(beta); };
@@ -106,7 +106,7 @@ TEST(FaultTest, ADeviceIsRefusedWithoutReadingIt) {
   Program p(&host);
   host.Folder = folder;
   host.Files = {{name, true}};
-  host.Answers = {kAnswerOk};
+  host.Answers = {Answer::kOk};
   RunConversion(p);
   ASSERT_EQ(host.Failures.size(), 1u);
   EXPECT_EQ(host.Failures[0],
@@ -132,7 +132,7 @@ TEST(FaultTest, ADriveRootAsTheShownFolderDoublesTheBackslash) {
   host.Folder = root;
   host.Files = {{name, true}};
   host.LengthText = std::to_string(stem.size());
-  host.Answers = {kAnswerOk};
+  host.Answers = {Answer::kOk};
   RunConversion(p);
   const std::string folder = root + "\\" + stem;
   EXPECT_EQ(p.Run.LogPath, root + "\\" + name);

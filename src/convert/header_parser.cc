@@ -5,6 +5,9 @@
 namespace plimber {
 namespace {
 
+// The sender ID is looked for up to this column.
+constexpr int64_t kLastIdColumn = 30;
+
 // The last five characters of "00000" followed by `number`, which holds
 // `count` characters, at most five.
 void PadWithZeros(std::string_view number, int64_t count, std::string* out) {
@@ -26,6 +29,12 @@ int64_t DigitRunTo(const Columns& columns, int64_t c) {
   return n;
 }
 
+// A reply number, or a message number past 999: a whole run of four or five
+// digits, else the three characters of the layout.
+int64_t NumberWidthOf(int64_t digit_run) {
+  return (digit_run == 4 || digit_run == 5) ? digit_run : kNumberWidth;
+}
+
 // Appends the characters of columns first to last that are not spaces.
 void AppendNonSpaces(const Columns& columns, int64_t first, int64_t last,
                      std::string* out) {
@@ -33,18 +42,78 @@ void AppendNonSpaces(const Columns& columns, int64_t first, int64_t last,
     if (!columns.IsSpace(c)) out->append(columns.At(c));
 }
 
-bool IsTwoDigits(std::string_view s) {
-  return s.size() == 2 && s[0] >= '0' && s[0] <= '9' && s[1] >= '0' &&
-         s[1] <= '9';
+// Sets *id to the 8 characters from the first column from `first` to
+// kLastIdColumn that is not a space. Returns the column after them; with no
+// ID within reach, the handle and subject are looked for after that reach.
+int64_t TakeSenderId(const Columns& cols, int64_t first, std::string* id) {
+  for (int64_t c = first; c <= kLastIdColumn; ++c) {
+    if (!cols.IsSpace(c)) {
+      id->assign(cols.Take(c, 8));
+      return c + 8;
+    }
+  }
+  return kLastIdColumn + 1;
+}
+
+// The subject from column `from` on: its characters other than spaces.
+// A short second word of at most three characters right after the handle
+// belongs to the handle, which starts at column `handle` and held
+// `handle_length` characters.
+void TakeSubject(const Columns& cols, int64_t from, int64_t handle,
+                 int64_t handle_length, MessageFields* f) {
+  const int64_t n = cols.Count();
+  int64_t taken = 0;
+  for (int64_t c = from; c <= n; ++c) {
+    if (c - from >= 4 || taken == 0) {
+      if (!cols.IsSpace(c)) {
+        f->Subject.append(cols.At(c));
+        ++taken;
+      }
+      continue;
+    }
+    f->Subject.append(cols.At(c));
+    for (int64_t extra = 2; extra <= 3; ++extra) {
+      if (cols.IsSpace(c + extra - 1)) {
+        f->HandleName.assign(cols.Take(handle, handle_length + extra));
+        f->Subject.clear();
+        AppendNonSpaces(cols, c + extra - 1, n, &f->Subject);
+        return;
+      }
+    }
+  }
+}
+
+// The handle and the subject, from column `from` on.
+void TakeHandleAndSubject(const Columns& cols, int64_t from, MessageFields* f) {
+  const int64_t n = cols.Count();
+  // Start of the handle.
+  int64_t handle = 0;
+  for (int64_t c = from; c <= n; ++c) {
+    if (!cols.IsSpace(c)) {
+      from = handle = c;
+      break;
+    }
+  }
+  // End of the handle's first word, its space included.
+  int64_t handle_length = 0;
+  for (int64_t c = from; c <= n; ++c) {
+    if (cols.IsSpace(c)) {
+      handle_length = c - from + 1;
+      f->HandleName.assign(cols.Take(from, handle_length));
+      from = c;
+      break;
+    }
+  }
+  TakeSubject(cols, from, handle, handle_length, f);
 }
 
 }  // namespace
 
-void ParseHeaderLine(Program& p) {
-  MessageFields& f = p.Fields;
-  Columns& cols = p.LineColumns;
-  const std::string_view line = p.Log.Line(p.Log.LineIndex);
-  cols.Assign(*p.Options.LogCodePage, line);
+void ParseHeaderLine(std::string_view line, const CodePage& code_page,
+                     Columns* columns, MessageFields* fields) {
+  MessageFields& f = *fields;
+  Columns& cols = *columns;
+  cols.Assign(code_page, line);
   const int64_t n = cols.Count();
   f.SenderId.clear();
   f.HandleName.clear();
@@ -55,74 +124,23 @@ void ParseHeaderLine(Program& p) {
 
   // Message number: three characters from column 5, or a whole run of four
   // or five digits, so that numbers past 999 keep their own files.
-  const int64_t run = DigitRunFrom(cols, 5);
-  const int64_t number_width = (run == 4 || run == 5) ? run : kNumberWidth;
-  const std::string_view number = cols.Take(5, number_width);
-  PadWithZeros(number, number_width < n - 4 ? number_width : n - 4,
-               &f.MessageNumber);
+  const int64_t number_width = NumberWidthOf(DigitRunFrom(cols, 5));
+  PadWithZeros(cols.Take(5, number_width),
+               number_width < n - 4 ? number_width : n - 4, &f.MessageNumber);
 
-  // Sender ID: 8 characters from the first non-space column up to 30.
-  constexpr int64_t kLastIdColumn = 30;
-  int64_t F = 0;
-  for (int64_t c = 5 + number_width; c <= kLastIdColumn; ++c) {
-    if (!cols.IsSpace(c)) {
-      f.SenderId.assign(cols.Take(c, 8));
-      F = c + 8;
-      break;
-    }
-  }
-  // No ID within reach: the handle and subject are looked for after it.
-  if (F == 0) F = kLastIdColumn + 1;
-
-  // Start of the handle.
-  int64_t H = 0;
-  for (int64_t c = F; c <= n; ++c) {
-    if (!cols.IsSpace(c)) {
-      F = H = c;
-      break;
-    }
-  }
-  // End of the handle's first word, its space included.
-  int64_t handle_length = 0;
-  for (int64_t c = F; c <= n; ++c) {
-    if (cols.IsSpace(c)) {
-      handle_length = c - F + 1;
-      f.HandleName.assign(cols.Take(F, handle_length));
-      F = c;
-      break;
-    }
-  }
-  // Subject; a short second word of at most three characters right after
-  // the handle belongs to the handle.
-  int64_t K = 0;
-  for (int64_t c = F; c <= n; ++c) {
-    if (c - F >= 4 || K == 0) {
-      if (!cols.IsSpace(c)) {
-        f.Subject.append(cols.At(c));
-        ++K;
-      }
-      continue;
-    }
-    f.Subject.append(cols.At(c));
-    for (int64_t extra = 2; extra <= 3; ++extra) {
-      if (cols.IsSpace(c + extra - 1)) {
-        f.HandleName.assign(cols.Take(H, handle_length + extra));
-        f.Subject.clear();
-        AppendNonSpaces(cols, c + extra - 1, n, &f.Subject);
-        return;
-      }
-    }
-  }
+  const int64_t after_id = TakeSenderId(cols, 5 + number_width, &f.SenderId);
+  TakeHandleAndSubject(cols, after_id, &f);
 }
 
-void ParseDateLine(Program& p) {
-  MessageFields& f = p.Fields;
-  Columns& cols = p.LineColumns;
-  cols.Assign(*p.Options.LogCodePage, p.Log.Line(p.Log.LineIndex));
+void ParseDateLine(std::string_view line, const CodePage& code_page,
+                   Columns* columns, MessageFields* fields) {
+  MessageFields& f = *fields;
+  Columns& cols = *columns;
+  cols.Assign(code_page, line);
   const int64_t n = cols.Count();
-  const std::string_view reply_mark = p.Options.LogCodePage->ReplyMark;
-  f.MessageDate.clear();
-  f.MessageTime.clear();
+  const std::string_view reply_mark = code_page.ReplyMark;
+  ReadLogDate({}, &f.MessageDate);
+  ReadLogTime({}, &f.MessageTime);
   f.ReplyNumber.clear();
 
   int64_t c = 1;
@@ -130,43 +148,19 @@ void ParseDateLine(Program& p) {
     if (cols.At(c) == reply_mark) {
       // Three characters before the mark, or a whole run of four or five
       // digits; columns before column 1 do not exist and are not taken.
-      const int64_t run = DigitRunTo(cols, c - 1);
-      int64_t width = (run == 4 || run == 5) ? run : kNumberWidth;
+      int64_t width = NumberWidthOf(DigitRunTo(cols, c - 1));
       if (width > c - 1) width = c - 1;
       PadWithZeros(cols.Take(c - width, width), width, &f.ReplyNumber);
       return;
     }
     if (c + 3 <= n && cols.At(c) == "/" && cols.At(c + 3) == "/") {
-      f.MessageDate = FormatMessageDate(cols.Take(c - 2, 8));
-      f.MessageTime.assign(cols.Take(c + 7, 5));
+      ReadLogDate(cols.Take(c - 2, 8), &f.MessageDate);
+      ReadLogTime(cols.Take(c + 7, 5), &f.MessageTime);
       c += 13;
       continue;
     }
     ++c;
   }
-}
-
-std::string FormatMessageDate(std::string_view yymmdd) {
-  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr",
-                                            "May", "Jun", "Jul", "Aug",
-                                            "Sep", "Oct", "Nov", "Dec"};
-  if (yymmdd.size() != 8 || yymmdd[2] != '/' || yymmdd[5] != '/' ||
-      !IsTwoDigits(yymmdd.substr(0, 2)) || !IsTwoDigits(yymmdd.substr(3, 2)) ||
-      !IsTwoDigits(yymmdd.substr(6, 2)))
-    return std::string(yymmdd);
-  auto two = [&](size_t at) {
-    return (yymmdd[at] - '0') * 10 + yymmdd[at + 1] - '0';
-  };
-  const int yy = two(0), month = two(3), day = two(6);
-  const int year = yy < 30 ? 2000 + yy : 1900 + yy;
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30,
-                                  31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1) return std::string(yymmdd);
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  const int days = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-  if (day > days) return std::string(yymmdd);
-  return std::to_string(day) + " " + kMonths[month - 1] + " " +
-         std::to_string(year);
 }
 
 }  // namespace plimber

@@ -18,16 +18,23 @@ struct HeaderCase {
   std::string number, id, handle, subject;
 };
 
-void ExpectHeader(const HeaderCase& c) {
+// The line as the log buffer holds it, ideographic spaces of a header line
+// folded.
+std::string Loaded(const std::string& line_utf8) {
   testing::ProgramFixture f;
-  f.Load(Sjis(c.line));
-  f.P.Log.LineIndex = 1;
-  f.P.Fields.SenderId = f.P.Fields.HandleName = f.P.Fields.Subject = "stale";
-  ParseHeaderLine(f.P);
-  EXPECT_EQ(f.P.Fields.MessageNumber, Sjis(c.number)) << c.what;
-  EXPECT_EQ(f.P.Fields.SenderId, Sjis(c.id)) << c.what;
-  EXPECT_EQ(f.P.Fields.HandleName, Sjis(c.handle)) << c.what;
-  EXPECT_EQ(f.P.Fields.Subject, Sjis(c.subject)) << c.what;
+  f.Load(Sjis(line_utf8));
+  return std::string(f.P.Work.Log.Line(1));
+}
+
+void ExpectHeader(const HeaderCase& c) {
+  Columns columns;
+  MessageFields fields;
+  fields.SenderId = fields.HandleName = fields.Subject = "stale";
+  ParseHeaderLine(Loaded(c.line), ShiftJis(), &columns, &fields);
+  EXPECT_EQ(fields.MessageNumber, Sjis(c.number)) << c.what;
+  EXPECT_EQ(fields.SenderId, Sjis(c.id)) << c.what;
+  EXPECT_EQ(fields.HandleName, Sjis(c.handle)) << c.what;
+  EXPECT_EQ(fields.Subject, Sjis(c.subject)) << c.what;
 }
 
 TEST(ParseHeaderLineTest, WorkedExamplesAndEdges) {
@@ -138,15 +145,17 @@ TEST(ParseDateLineTest, DateTimeAndReply) {
       {"99/11/04 12:34 ソ12へ", "4 Nov 1999", "12:34", "00ソ12"},
   };
   for (const auto& c : cases) {
-    testing::ProgramFixture f;
-    f.Load(Sjis(c.line));
-    f.P.Log.LineIndex = 1;
-    f.P.Fields.MessageDate = f.P.Fields.MessageTime = "stale";
-    f.P.Fields.ReplyNumber = "stale";
-    ParseDateLine(f.P);
-    EXPECT_EQ(f.P.Fields.MessageDate, Sjis(c.date)) << c.line;
-    EXPECT_EQ(f.P.Fields.MessageTime, Sjis(c.time)) << c.line;
-    EXPECT_EQ(f.P.Fields.ReplyNumber, Sjis(c.reply)) << c.line;
+    Columns columns;
+    MessageFields fields;
+    ReadLogDate("99/01/01", &fields.MessageDate);
+    ReadLogTime("10:00", &fields.MessageTime);
+    fields.ReplyNumber = "stale";
+    ParseDateLine(Loaded(c.line), ShiftJis(), &columns, &fields);
+    std::string date;
+    AppendDayMonthYear(fields.MessageDate, &date);
+    EXPECT_EQ(date, Sjis(c.date)) << c.line;
+    EXPECT_EQ(fields.MessageTime.Text, Sjis(c.time)) << c.line;
+    EXPECT_EQ(fields.ReplyNumber, Sjis(c.reply)) << c.line;
   }
 }
 

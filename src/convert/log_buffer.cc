@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "convert/conversion_run.h"
-#include "convert/host_window.h"
 #include "platform/file.h"
 
 namespace plimber {
@@ -18,48 +16,20 @@ size_t Find(const char* text, size_t from, size_t size, char c) {
 
 }  // namespace
 
-void LoadLog(Program& p) {
-  LogBuffer& log = p.Log;
-  log.Text.clear();
-  log.Lines.clear();
-  log.HeaderFlags.clear();
-  log.LineIndex = 0;
-  p.Run.ScanState = kScanNoHeader;
-
-  std::string error;
-  if (!platform::ReadWholeFile(p.Run.LogPath, &log.Text, &error)) {
-    log.Text.clear();
-    FailLog(p, Activity::kReadingLog, p.Run.LogPath, error);
-    return;
-  }
-  // The header test and the folding of wide spaces count characters, so the
-  // code page must be known before the lines are split.
-  if (p.Options.DetectCodePage) {
-    p.Options.LogCodePage = &DetectCodePage(log.Text);
-    p.Run.Reports.back().Encoding = p.Options.LogCodePage->Name;
-  }
-  SplitLines(p);
-
-  if (p.Run.ScanState != kScanNoHeader) {
-    MakeOutputFolder(p);
-    return;
-  }
-  ConfirmSkip(p);
-  if (p.Run.Answer == kAnswerOk) {
-    p.Run.Reports.back().Outcome = LogOutcome::kSkipped;
-    return;
-  }
-  p.Run.ScanState = kScanAborted;
-  p.Run.Reports.back().Outcome = LogOutcome::kSkipped;
-  p.Host->SetStatusText(1, "end");
+bool ReadLogFile(const std::string& path, LogBuffer* log, std::string* error) {
+  log->Lines.clear();
+  log->HeaderFlags.clear();
+  if (platform::ReadWholeFile(path, &log->Text, error)) return true;
+  log->Text.clear();
+  return false;
 }
 
-void SplitLines(Program& p) {
-  LogBuffer& log = p.Log;
-  const char* const text = log.Text.data();
-  const size_t size = log.Text.size();
-  log.Lines.push_back({0, 0});  // slot 0 belongs to no line
-  log.HeaderFlags.push_back(0);
+size_t SplitLines(const CodePage& code_page, LogBuffer* log, Columns* columns) {
+  const char* const text = log->Text.data();
+  const size_t size = log->Text.size();
+  log->Lines.push_back({0, 0});  // slot 0 belongs to no line
+  log->HeaderFlags.push_back(0);
+  size_t headers = 0;
   // The next CR and the next LF at or after pos, each found with memchr and
   // looked for again only once pos has passed it. Testing each byte for both
   // in a loop of our own took most of the time of loading a log.
@@ -70,40 +40,38 @@ void SplitLines(Program& p) {
     if (next_cr < pos) next_cr = Find(text, pos, size, '\r');
     if (next_lf < pos) next_lf = Find(text, pos, size, '\n');
     size_t end = std::min(next_cr, next_lf);
-    log.Lines.push_back({pos, end - pos});
-    log.HeaderFlags.push_back(0);
-    log.LineIndex = log.Lines.size() - 1;
-    IsHeaderLine(p);
+    log->Lines.push_back({pos, end - pos});
+    const bool header =
+        IsHeaderLine(log->Line(log->Lines.size() - 1), code_page, columns);
+    log->HeaderFlags.push_back(header ? 1 : 0);
+    if (header) {
+      ++headers;
+      FoldWideSpaces(code_page, log->Lines.size() - 1, log);
+    }
     if (end < size && text[end] == '\r' && end + 1 < size &&
         text[end + 1] == '\n')
       ++end;
     pos = end + 1;
   }
+  return headers;
 }
 
-void IsHeaderLine(Program& p) {
-  const std::string_view line = p.Log.Line(p.Log.LineIndex);
+bool IsHeaderLine(std::string_view line, const CodePage& code_page,
+                  Columns* columns) {
   // Columns 1 to 4 are single-byte characters when they read "No. ", so the
   // bytes can be compared before any character is counted; most lines stop
   // here.
-  if (line.size() < 9 || line.compare(0, 4, "No. ") != 0) return;
-  Columns& columns = p.LineColumns;
-  columns.Assign(*p.Options.LogCodePage, line, 9);
-  if (columns.Count() < 9 || !columns.IsAsciiDigit(7) ||
-      !columns.IsAsciiDigit(5))
-    return;
-  p.Run.ScanState = kScanHeadersFound;
-  p.Log.HeaderFlags[p.Log.LineIndex] = 1;
-  FoldWideSpaces(p);
+  if (line.size() < 9 || line.compare(0, 4, "No. ") != 0) return false;
+  columns->Assign(code_page, line, 9);
+  return columns->Count() >= 9 && columns->IsAsciiDigit(7) &&
+         columns->IsAsciiDigit(5);
 }
 
-void FoldWideSpaces(Program& p) {
-  LogBuffer& log = p.Log;
-  LineSpan& span = log.Lines[log.LineIndex];
-  const CodePage& code_page = *p.Options.LogCodePage;
+void FoldWideSpaces(const CodePage& code_page, size_t index, LogBuffer* log) {
+  LineSpan& span = log->Lines[index];
   const std::string_view wide = code_page.IdeographicSpace;
   // Folding only ever shortens the line, so it is rewritten in place.
-  char* const line = log.Text.data() + span.begin;
+  char* const line = log->Text.data() + span.begin;
   const std::string_view view(line, span.size);
   size_t read = 0, write = 0;
   while (read < span.size) {

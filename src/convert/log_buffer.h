@@ -1,29 +1,38 @@
-// Loading a log into Program::Log and flagging its message header lines.
+// Reading a log into a LogBuffer and flagging its message header lines.
 #ifndef PLIMBER_CONVERT_LOG_BUFFER_H_
 #define PLIMBER_CONVERT_LOG_BUFFER_H_
 
-#include "global/program.h"
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "convert/code_page.h"
+#include "convert/columns.h"
+#include "global/records.h"
 
 namespace plimber {
 
-// Reads the file at Run.LogPath into Log, one slot per line, and flags the
-// header lines. A line ends at CR LF, a lone LF or a lone CR; a last line
-// without a line end is a line too. With header lines, makes the output
-// folder (MakeOutputFolder); without, asks whether to skip the file
-// (ConfirmSkip) and sets ScanState to kScanAborted unless the answer is OK.
-// A log that cannot be read is recorded as failed in the current report.
-void LoadLog(Program& p);
+// Replaces log->Text with the bytes of the file at `path` and empties the
+// lines and flags. Returns false, with *log empty and the reason in *error,
+// when the file cannot be read.
+bool ReadLogFile(const std::string& path, LogBuffer* log, std::string* error);
 
-// Splits Log.Text into Log.Lines and runs IsHeaderLine on each line.
-void SplitLines(Program& p);
+// Splits log->Text into log->Lines, one slot per line, and flags each line
+// that passes the header test (IsHeaderLine), whose ideographic spaces are
+// then folded (FoldWideSpaces). A line ends at CR LF, a lone LF or a lone
+// CR; a last line without a line end is a line too. Returns the number of
+// header lines. `columns` is working storage.
+// REQUIRES: log->Lines and log->HeaderFlags empty (ReadLogFile).
+size_t SplitLines(const CodePage& code_page, LogBuffer* log, Columns* columns);
 
-// The header test on the current line: at least 9 characters, "No. " in
-// columns 1 to 4 and ASCII digits in columns 5 and 7. A line that passes is
-// flagged, ScanState becomes kScanHeadersFound, and FoldWideSpaces runs.
-void IsHeaderLine(Program& p);
+// The header test: at least 9 characters, "No. " in columns 1 to 4 and
+// ASCII digits in columns 5 and 7.
+bool IsHeaderLine(std::string_view line, const CodePage& code_page,
+                  Columns* columns);
 
-// Replaces each ideographic space of the current line by an ASCII space.
-void FoldWideSpaces(Program& p);
+// Replaces each ideographic space of line `index` by an ASCII space, in
+// place.
+void FoldWideSpaces(const CodePage& code_page, size_t index, LogBuffer* log);
 
 }  // namespace plimber
 

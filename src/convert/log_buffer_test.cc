@@ -44,9 +44,10 @@ TEST(SplitLinesTest, EveryLineEndAndTheLastLineWithoutOne) {
   for (const auto& c : cases) {
     testing::ProgramFixture f;
     f.Load(c.bytes);
-    EXPECT_EQ(LinesOf(f.P.Log), c.lines) << c.what;
-    EXPECT_EQ(f.P.Log.Line(0), "") << c.what;
-    EXPECT_EQ(f.P.Log.HeaderFlags.size(), f.P.Log.Lines.size()) << c.what;
+    const LogBuffer& log = f.P.Work.Log;
+    EXPECT_EQ(LinesOf(log), c.lines) << c.what;
+    EXPECT_EQ(log.Line(0), "") << c.what;
+    EXPECT_EQ(log.HeaderFlags.size(), log.Lines.size()) << c.what;
   }
 }
 
@@ -68,10 +69,9 @@ TEST(IsHeaderLineTest, FlagsHeaderLinesOnly) {
   };
   for (const auto& c : cases) {
     testing::ProgramFixture f;
-    f.Load(Sjis(c.line));
-    EXPECT_EQ(f.P.Log.HeaderFlags[1], c.header ? 1 : 0) << c.line;
-    EXPECT_EQ(f.P.Run.ScanState, c.header ? kScanHeadersFound : kScanNoHeader)
-        << c.line;
+    const size_t headers = f.Load(Sjis(c.line));
+    EXPECT_EQ(f.P.Work.Log.HeaderFlags[1], c.header ? 1 : 0) << c.line;
+    EXPECT_EQ(headers, c.header ? 1u : 0u) << c.line;
   }
 }
 
@@ -79,9 +79,9 @@ TEST(IsHeaderLineTest, FoldsIdeographicSpacesOfHeaderLinesOnly) {
   testing::ProgramFixture f;
   f.Load(
       Sjis("No. 042　ABC01234　　波野　凪\r\n99/11/04　12:34\r\n日　本\r\n"));
-  EXPECT_EQ(f.P.Log.Line(1), Sjis("No. 042 ABC01234  波野 凪"));
-  EXPECT_EQ(f.P.Log.Line(2), Sjis("99/11/04　12:34"));
-  EXPECT_EQ(f.P.Log.Line(3), Sjis("日　本"));
+  EXPECT_EQ(f.P.Work.Log.Line(1), Sjis("No. 042 ABC01234  波野 凪"));
+  EXPECT_EQ(f.P.Work.Log.Line(2), Sjis("99/11/04　12:34"));
+  EXPECT_EQ(f.P.Work.Log.Line(3), Sjis("日　本"));
 }
 
 TEST(IsHeaderLineTest, KeepsTrailBytesThatLookLikeSpaces) {
@@ -89,7 +89,7 @@ TEST(IsHeaderLineTest, KeepsTrailBytesThatLookLikeSpaces) {
   // here 0x83 0x81 is one character and 0x40 is "@".
   testing::ProgramFixture f;
   f.Load("No. 042 \x83\x81\x40x");
-  EXPECT_EQ(f.P.Log.Line(1), "No. 042 \x83\x81\x40x");
+  EXPECT_EQ(f.P.Work.Log.Line(1), "No. 042 \x83\x81\x40x");
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "global/program.h"
+#include "convert/message_sink.h"
+#include "global/records.h"
+#include "platform/file.h"
 
 namespace plimber {
 
@@ -18,21 +21,36 @@ void AppendMboxMessage(const MessageFields& fields,
                        std::string_view mail_domain, std::string_view message,
                        std::string* mbox);
 
-// Opens the mbox file of a run when Options.MboxPath is set: a partial file
-// beside it, which takes the messages as they are written. When it cannot
-// be made the failure is recorded and the run goes on without it.
-void StartMbox(Program& p);
+// The mbox file of one run, written as the messages come: into a partial
+// file beside it, which is moved over the mbox file only once it is
+// complete. After any failure an earlier file of that name stays as it was,
+// no partial file is left, and the run goes on without an mbox file.
+class MboxWriter : public MessageSink {
+ public:
+  // Each failure is added to *failures, which must outlive the writer.
+  MboxWriter(std::string_view mail_domain, std::vector<Failure>* failures);
 
-// Adds the message just written (Fields and Composed) to the mbox file of
-// the run, if one is being written. A failed write, or too little memory
-// for the message, is recorded and ends the mbox file; the run goes on
-// without it.
-void AddToMbox(Program& p);
+  // Opens the partial file of `path`.
+  void Start(const std::string& path);
+  bool IsOpen() const { return file_.IsOpen(); }
 
-// Writes what is left and moves the partial file over Options.MboxPath, so
-// that the file is replaced only once it is complete. After any failure an
-// earlier file of that name stays as it was and no partial file is left.
-void FinishMbox(Program& p);
+  // Appends the message, when the file is open. A failed write, or too
+  // little memory for the message, ends the mbox file.
+  void Add(const MessageFields& fields, std::string_view message) override;
+
+  // Writes what is left and moves the partial file over the mbox file.
+  void Finish();
+
+ private:
+  void WritePending();
+  void Fail(std::string_view reason);
+
+  std::string mail_domain_;
+  std::vector<Failure>* failures_;
+  std::string path_;
+  platform::OutputFile file_;
+  std::string pending_;  // the text on its way to the file
+};
 
 }  // namespace plimber
 

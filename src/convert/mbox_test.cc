@@ -4,18 +4,22 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "testing/program_fixture.h"
 #include "testing/temp_folder.h"
 
 namespace plimber {
 namespace {
 
-MessageFields Fields(std::string id, std::string date, std::string time) {
+// The fields of a message from `id` whose date line gives "yy/mm/dd" and
+// the time.
+MessageFields Fields(std::string id, std::string_view date,
+                     std::string_view time) {
   MessageFields f;
   f.SenderId = std::move(id);
-  f.MessageDate = std::move(date);
-  f.MessageTime = std::move(time);
+  ReadLogDate(date, &f.MessageDate);
+  ReadLogTime(time, &f.MessageTime);
   return f;
 }
 
@@ -43,9 +47,9 @@ TEST(MboxTest, EachMessageFollowsItsFromLine) {
   std::string mbox;
   const std::string first = "Subject: a\r\n\r\nFrom now on\r\n\r\n\r\n";
   const std::string second = "Subject: b\r\n\r\nbody\r\n\r\n\r\n";
-  AppendMboxMessage(Fields("XYZ01234", "5 Mar 1999", "21:34"), "forum.example",
+  AppendMboxMessage(Fields("XYZ01234", "99/03/05", "21:34"), "forum.example",
                     first, &mbox);
-  AppendMboxMessage(Fields("", "21 Mar 2005", "9:5"), "forum.example", second,
+  AppendMboxMessage(Fields("", "05/03/21", "9:5"), "forum.example", second,
                     &mbox);
   AppendMboxMessage(Fields("A B", "/11/04", ""), "forum.example", second,
                     &mbox);
@@ -57,25 +61,24 @@ TEST(MboxTest, EachMessageFollowsItsFromLine) {
                 second);
 }
 
-// Streams two messages through an mbox file at `path`; the failures of the
-// run are left in f.P.Run.Failures.
-void StreamTwoMessages(testing::ProgramFixture& f, const std::string& path) {
-  f.P.Run.Failures.clear();
-  f.P.Options.MboxPath = path;
-  StartMbox(f.P);
-  for (const char* text : {"Subject: a\r\n\r\nnew\r\n", "Subject: b\r\n"}) {
-    f.P.Composed = text;
-    AddToMbox(f.P);
-  }
-  FinishMbox(f.P);
+// Streams two messages through an mbox file at `path`; the failures are
+// left in *failures.
+void StreamTwoMessages(std::vector<Failure>* failures,
+                       const std::string& path) {
+  failures->clear();
+  MboxWriter mbox("forum.example", failures);
+  mbox.Start(path);
+  for (const char* text : {"Subject: a\r\n\r\nnew\r\n", "Subject: b\r\n"})
+    mbox.Add(MessageFields(), text);
+  mbox.Finish();
 }
 
 TEST(MboxTest, ReplacesTheFileOnlyOnceItIsComplete) {
   testing::TempFolder dir;
-  testing::ProgramFixture f;
+  std::vector<Failure> reported;
   dir.Write("run.mbox", "old");
-  StreamTwoMessages(f, dir / "run.mbox");
-  EXPECT_TRUE(f.P.Run.Failures.empty());
+  StreamTwoMessages(&reported, dir / "run.mbox");
+  EXPECT_TRUE(reported.empty());
   EXPECT_EQ(testing::ReadFileBytes(dir / "run.mbox"),
             "From MAILER-DAEMON Thu Jan  1 00:00:00 1970\r\n"
             "Subject: a\r\n\r\nnew\r\n"
@@ -91,10 +94,10 @@ TEST(MboxTest, ReplacesTheFileOnlyOnceItIsComplete) {
   };
   std::filesystem::create_directory(testing::FsPath(dir / "sub"));
   for (const auto& c : failures) {
-    StreamTwoMessages(f, c.path);
-    ASSERT_EQ(f.P.Run.Failures.size(), 1u) << c.what;
-    EXPECT_EQ(f.P.Run.Failures[0].Path, c.path) << c.what;
-    EXPECT_EQ(f.P.Run.Failures[0].What, Activity::kWritingMbox) << c.what;
+    StreamTwoMessages(&reported, c.path);
+    ASSERT_EQ(reported.size(), 1u) << c.what;
+    EXPECT_EQ(reported[0].Path, c.path) << c.what;
+    EXPECT_EQ(reported[0].What, Activity::kWritingMbox) << c.what;
     // Nothing is left behind, and the earlier file is as it was.
     EXPECT_EQ(testing::FilesUnder(dir.Path()).size(), 1u) << c.what;
     EXPECT_TRUE(testing::ReadFileBytes(dir / "run.mbox").ends_with("b\r\n"));

@@ -1,44 +1,54 @@
 // Writing the messages of a loaded log: confirming the flagged headers and
-// writing one message file per confirmed header into Run.OutputFolder.
+// writing one message file per confirmed header into the log's output
+// folder, with a copy of each to the run's other sinks.
 #ifndef PLIMBER_CONVERT_MESSAGE_WRITER_H_
 #define PLIMBER_CONVERT_MESSAGE_WRITER_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "global/program.h"
+#include "convert/code_page.h"
+#include "convert/workspace.h"
+#include "global/records.h"
 
 namespace plimber {
 
 // Keeps the flag of a header line only when the line after it holds both
-// ':' and '/', then walks the confirmed headers and writes each message.
-// A message file that cannot be written is recorded and the log reported as
-// failed; every other message is still written.
-void WriteMessages(Program& p);
+// ':' and '/', then walks the confirmed headers and writes each message
+// (WriteEml). A message file that cannot be written is recorded and the log
+// reported as failed; every other message is still written.
+// REQUIRES: work holds a log as LoadLog left it; `folder` exists
+// (MakeOutputFolder), and context.Written holds its names.
+void WriteMessages(const LogContext& context, std::string_view folder,
+                   Workspace& work, LogReport& report);
 
-// With the cursor on the date line: gathers the lines up to the next
-// confirmed header or the end of the log into Fields.Body, each followed by
-// CR LF, and leaves the cursor on the last line taken (the date line when
-// the body is empty).
-void CollectBody(Program& p);
+// Gathers the lines after `date_line` up to the next confirmed header or the
+// end of the log into *body, each followed by CR LF. Returns the last line
+// taken (`date_line` when the body is empty).
+size_t CollectBody(const LogBuffer& log, size_t date_line, std::string* body);
 
-// Composes the message from Fields into p.Composed and writes it to
-// Run.EmlPath, which it sets to OutputFolder + separator + file name. A
-// message never replaces one that this run wrote: when the name is taken
-// and the file holds other bytes, the message goes to the next name the
-// run has not taken, NNNNN-2.eml, NNNNN-3.eml and so on (with MIME its
-// Message-Id carries the same suffix); when the file holds the very same
-// bytes, nothing is written. Both count as a repeated number. After the
-// run has left a folder and come back to it, every file there is taken for
-// one of its own (WrittenFiles::Forgotten). Returns false, with the log
-// recorded as failed, when the file cannot be written.
-bool WriteEml(Program& p);
+// Composes the message of work.Fields and writes it into `folder`, under the
+// file name of its number. A message never replaces one that this run
+// wrote: when the name is taken and the file holds other bytes, the message
+// goes to the next name the run has not taken, NNNNN-2.eml, NNNNN-3.eml and
+// so on (with MIME its Message-Id carries the same suffix); when the file
+// holds the very same bytes, nothing is written. Both count as a repeated
+// number. After the run has left a folder and come back to it, every file
+// there is taken for one of its own (WrittenFiles::Forgotten). A message in
+// a new file also goes to each of context.Copies. Returns false, with the
+// log failed, when the file cannot be written.
+// REQUIRES: as WriteMessages, and work.Fields filled by ParseHeaderLine,
+// ParseDateLine and CollectBody.
+bool WriteEml(const LogContext& context, std::string_view folder,
+              Workspace& work, LogReport& report);
 
-// Composes the message text of Fields, the closing CR LF included.
+// Composes the message text of `fields` in the plain layout, the closing
+// CR LF included.
 void ComposeMessage(const MessageFields& fields, std::string_view mail_domain,
                     std::string* out);
 
-// Composes the message text of Fields for today's mail readers: From names
+// Composes the message text of `fields` for today's mail readers: From names
 // and Subjects outside ASCII as encoded words in the code page's charset,
 // the Message-Id and References unique across logs as
 // <NUMBER.FOLDER@mail_domain> (References left out without a reply), the

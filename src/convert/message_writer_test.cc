@@ -4,10 +4,11 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "convert/conversion_run.h"
+#include "convert/failures.h"
 #include "convert/mbox.h"
 #include "testing/program_fixture.h"
 #include "testing/sjis.h"
@@ -24,9 +25,8 @@ std::map<std::string, std::string> Convert(const std::string& log_utf8,
                                            testing::TempFolder& out) {
   testing::ProgramFixture f;
   f.Load(Sjis(log_utf8));
-  f.P.Run.OutputFolder = out.Path();
-  WriteMessages(f.P);
-  EXPECT_EQ(f.P.Run.Reports.back().Outcome, LogOutcome::kConverted);
+  WriteMessages(f.Context, out.Path(), f.P.Work, f.Report);
+  EXPECT_EQ(f.Report.Outcome, LogOutcome::kConverted);
   EXPECT_TRUE(f.P.Run.Failures.empty())
       << FailureText(f.P.Run.Failures.front());
   return testing::FilesUnder(out.Path());
@@ -175,8 +175,7 @@ TEST(WriteMessagesTest, ARepeatedNumberNeverReplacesAnEarlierMessage) {
     testing::TempFolder out;
     testing::ProgramFixture f;
     f.Load(log);
-    f.P.Run.OutputFolder = out.Path();
-    WriteMessages(f.P);
+    WriteMessages(f.Context, out.Path(), f.P.Work, f.Report);
     std::map<std::string, std::string> subjects;
     for (const auto& [name, bytes] : testing::FilesUnder(out.Path())) {
       const size_t begin = bytes.find("Subject: ") + 9;
@@ -185,7 +184,7 @@ TEST(WriteMessagesTest, ARepeatedNumberNeverReplacesAnEarlierMessage) {
       EXPECT_NE(bytes.find("Message-Id: <00"), std::string::npos) << name;
     }
     EXPECT_EQ(subjects, c.files) << c.what;
-    const LogReport& report = f.P.Run.Reports.back();
+    const LogReport& report = f.Report;
     EXPECT_EQ(report.MessagesWritten, c.files.size()) << c.what;
     EXPECT_EQ(report.RepeatedNumbers, c.repeated) << c.what;
     EXPECT_EQ(report.Outcome, LogOutcome::kConverted) << c.what;
@@ -198,8 +197,7 @@ TEST(WriteMessagesTest, AFileOfAnEarlierRunIsReplaced) {
   out.Write("00001-2.eml", "left by an earlier run");
   testing::ProgramFixture f;
   f.Load(Message("001", "first") + Message("001", "second"));
-  f.P.Run.OutputFolder = out.Path();
-  WriteMessages(f.P);
+  WriteMessages(f.Context, out.Path(), f.P.Work, f.Report);
   const auto files = testing::FilesUnder(out.Path());
   ASSERT_EQ(files.size(), 2u);
   EXPECT_NE(files.at("00001.eml").find("first body"), std::string::npos);
@@ -210,10 +208,9 @@ TEST(WriteMessagesTest, WithMimeTheMessageIdCarriesTheSuffix) {
   testing::TempFolder out;
   testing::ProgramFixture f;
   f.Load(Message("001", "first") + Message("001", "second"));
-  f.P.Run.OutputFolder = out / "lo";
-  std::filesystem::create_directory(testing::FsPath(f.P.Run.OutputFolder));
+  std::filesystem::create_directory(testing::FsPath(out / "lo"));
   f.P.Options.Mime = true;
-  WriteMessages(f.P);
+  WriteMessages(f.Context, out / "lo", f.P.Work, f.Report);
   const auto files = testing::FilesUnder(out / "lo");
   ASSERT_EQ(files.size(), 2u);
   EXPECT_NE(files.at("00001.eml").find("Message-Id: <00001.lo@forum.example>"),
@@ -223,16 +220,17 @@ TEST(WriteMessagesTest, WithMimeTheMessageIdCarriesTheSuffix) {
       std::string::npos);
 }
 
+// The fields of a message whose date line gives "yy/mm/dd" and the time.
 MessageFields MimeFields(std::string number, std::string id, std::string handle,
-                         std::string subject, std::string date,
-                         std::string time, std::string reply) {
+                         std::string subject, std::string_view date,
+                         std::string_view time, std::string reply) {
   MessageFields f;
   f.MessageNumber = std::move(number);
   f.SenderId = std::move(id);
   f.HandleName = std::move(handle);
   f.Subject = std::move(subject);
-  f.MessageDate = std::move(date);
-  f.MessageTime = std::move(time);
+  ReadLogDate(date, &f.MessageDate);
+  ReadLogTime(time, &f.MessageTime);
   f.ReplyNumber = std::move(reply);
   f.Body = "body\r\n";
   return f;
@@ -254,7 +252,7 @@ TEST(ComposeMimeMessageTest, StandardsCleanFields) {
   } cases[] = {
       {"Japanese handle and subject, a reply",
        MimeFields("00102", "GRN00345", Sjis("青空 太郎 "),
-                  Sjis("Re:日本語のテスト"), "1 Mar 1999", "22:40", "00101"),
+                  Sjis("Re:日本語のテスト"), "99/03/01", "22:40", "00101"),
        "gar",
        "From: =?Shift_JIS?B?kMKL8yCRvphZ?= <GRN00345@forum.example>\r\n"
        "Subject: =?Shift_JIS?B?UmU6k/qWe4zqgsyDZYNYg2c=?=\r\n"
@@ -262,7 +260,7 @@ TEST(ComposeMimeMessageTest, StandardsCleanFields) {
        "Message-Id: <00102.gar@forum.example>\r\n"
        "References: <00101.gar@forum.example>\r\n"},
       {"ASCII handle as it stands, no reply: no References",
-       MimeFields("00104", "GRN00678", "Leaf ", "Seedcatalogue", "2 Mar 1999",
+       MimeFields("00104", "GRN00678", "Leaf ", "Seedcatalogue", "99/03/02",
                   "07:05", ""),
        "gar",
        "From: Leaf <GRN00678@forum.example>\r\n"
@@ -277,14 +275,14 @@ TEST(ComposeMimeMessageTest, StandardsCleanFields) {
        "Message-Id: <001%3A2.my%20log@forum.example>\r\n"
        "References: <0034%20.my%20log@forum.example>\r\n"},
       {"a time that is no time leaves the Date out, no handle",
-       MimeFields("00001", "AAA00001", "", "s", "1 Jan 1999", "12:3", ""), "",
+       MimeFields("00001", "AAA00001", "", "s", "99/01/01", "12:3", ""), "",
        "From: <AAA00001@forum.example>\r\nSubject: s\r\n"
        "Message-Id: <00001@forum.example>\r\n"},
       {"a long subject folds into words of whole characters",
        MimeFields("00001", "AAA00001", "a ",
                   Sjis("日本語のテスト日本語のテスト日本語のテスト"
                        "日本語のテスト日本語のテスト日本語のテスト"),
-                  "1 Jan 1999", "10:00", ""),
+                  "99/01/01", "10:00", ""),
        "x",
        "From: a <AAA00001@forum.example>\r\n"
        "Subject: "
@@ -308,7 +306,7 @@ TEST(ComposeMimeMessageTest, AVeryLongFolderNameKeepsTheIdLineWhole) {
   for (int i = 0; i < 400; ++i) folder += "日";  // %E6%97%A5 each
   std::string out;
   ComposeMimeMessage(
-      MimeFields("00001", "A", "a", "s", "1 Jan 1999", "10:00", "00001"),
+      MimeFields("00001", "A", "a", "s", "99/01/01", "10:00", "00001"),
       ShiftJis(), "forum.example", folder, "", &out);
   const size_t begin = out.find("Message-Id: <") + 13;
   const std::string id = out.substr(begin, out.find("@", begin) - begin);
@@ -322,7 +320,7 @@ TEST(ComposeMimeMessageTest, AVeryLongFolderNameKeepsTheIdLineWhole) {
 
 TEST(ComposeMimeMessageTest, NamesTheCodePageCharset) {
   const MessageFields f =
-      MimeFields("00001", "A", "\xA4\xD8", "x", "1 Jan 1999", "10:00", "");
+      MimeFields("00001", "A", "\xA4\xD8", "x", "99/01/01", "10:00", "");
   std::string out;
   ComposeMimeMessage(f, EucJp(), "forum.example", "x", "", &out);
   EXPECT_EQ(out.rfind("From: =?EUC-JP?B?pNg=?= <A@forum.example>\r\n", 0), 0u)
@@ -341,13 +339,13 @@ TEST(WriteMessagesTest, MimeAndMboxAreOptIn) {
   testing::TempFolder out;
   testing::ProgramFixture f;
   f.Load(Sjis(log));
-  f.P.Run.OutputFolder = out / "lo";
-  std::filesystem::create_directory(f.P.Run.OutputFolder);
+  std::filesystem::create_directory(testing::FsPath(out / "lo"));
   f.P.Options.Mime = true;
-  f.P.Options.MboxPath = out / "x.mbox";
-  StartMbox(f.P);
-  WriteMessages(f.P);
-  FinishMbox(f.P);
+  MboxWriter mbox("forum.example", &f.P.Run.Failures);
+  mbox.Start(out / "x.mbox");
+  f.Context.Copies.push_back(&mbox);
+  WriteMessages(f.Context, out / "lo", f.P.Work, f.Report);
+  mbox.Finish();
   const auto files = testing::FilesUnder(out.Path());
   ASSERT_EQ(files.size(), 3u);
   const std::string& first = files.at("lo/00001.eml");
@@ -387,10 +385,9 @@ TEST(WriteMessagesTest, AMessageThatCannotBeWrittenFailsAlone) {
       "No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\n"
       "No. 002 AAA00001  a  s\r\n99/01/01 10:00\r\n"
       "No. 003 AAA00001  a  s\r\n99/01/01 10:00\r\n");
-  f.P.Run.OutputFolder = out.Path();
   std::filesystem::create_directory(testing::FsPath(out / "00002.eml"));
-  WriteMessages(f.P);
-  const LogReport& report = f.P.Run.Reports.back();
+  WriteMessages(f.Context, out.Path(), f.P.Work, f.Report);
+  const LogReport& report = f.Report;
   EXPECT_EQ(report.Outcome, LogOutcome::kFailed);
   EXPECT_EQ(report.MessagesWritten, 2u);
   ASSERT_EQ(f.P.Run.Failures.size(), 1u);

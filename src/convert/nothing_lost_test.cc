@@ -14,6 +14,7 @@
 
 #include "convert/conversion_run.h"
 #include "platform/file.h"
+#include "platform/path.h"
 #include "testing/program_fixture.h"
 #include "testing/temp_folder.h"
 
@@ -402,7 +403,7 @@ TEST(NothingLostTest, EveryLineAfterTheFirstHeaderLandsInExactlyOneFile) {
     testing::ProgramFixture f;
     f.Host.Folder = dir.Path();
     f.Host.Files = {{"forum.log", true}};
-    f.Host.Answers = {kAnswerOk, kAnswerOk};  // start; skip when no header
+    f.Host.Answers = {Answer::kOk, Answer::kOk};  // start; skip when no header
     RunConversion(f.P);
 
     ASSERT_EQ(f.P.Run.Reports.size(), 1u);

@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include "convert/conversion_run.h"
+#include "convert/failures.h"
 #include "forms/folder_views.h"
 #include "forms/japanese_font.h"
 #include "forms/length_box.h"
@@ -26,7 +27,7 @@
 #include "forms/twips.h"
 #include "global/settings.h"
 #include "platform/command_line.h"
-#include "platform/file.h"
+#include "platform/path.h"
 
 namespace plimber {
 namespace {
@@ -67,8 +68,8 @@ void MakeLightBlue(QWidget* widget) {
 }  // namespace
 
 Form1Services::Form1Services()
-    : locate_program([](Program& p) { LocateProgram(p); }),
-      choose_settings_path([](Program& p) { ChooseSettingsPath(p); }),
+    : locate_program([](Settings& s) { LocateProgram(s); }),
+      choose_settings_path([](Settings& s) { ChooseSettingsPath(s); }),
       beep([] { QApplication::beep(); }) {}
 
 Form1::Form1(Program& program, QWidget* parent)
@@ -103,12 +104,12 @@ Form1::~Form1() {
 
 // The start-up sequence.
 void Form1::load() {
-  services_.locate_program(program_);
+  services_.locate_program(program_.Config);
   loadImages();
   createToolBar();
-  services_.choose_settings_path(program_);
+  services_.choose_settings_path(program_.Config);
   std::string error, warning;
-  if (!ReadSettings(program_, &error, &warning)) {
+  if (!ReadSettings(program_.Config, &error, &warning)) {
     startup_problems_ << tr("設定ファイル「%1」を読めませんでした。"
                             "既定の設定で始めます。\n理由: %2")
                              .arg(settingsPath(), settingsReason(error));
@@ -122,7 +123,7 @@ void Form1::load() {
   optionsWindow();
   aboutWindow();
   openFolderViews();
-  combo1_->showLength(program_.Settings.DirNameLength);
+  combo1_->showLength(program_.Config.DirNameLength);
 }
 
 void Form1::loadImages() {
@@ -276,7 +277,7 @@ void Form1::createToolBar() {
 
 void Form1::openFolderViews() {
   const QString default_dir =
-      QString::fromStdString(program_.Settings.DefaultDir);
+      QString::fromStdString(program_.Config.DefaultDir);
   label1_->setCaption(default_dir);
   drive_roots_ = DriveRoots();
   {
@@ -346,8 +347,8 @@ void Form1::moveDir1(const QString& path) {
 
 void Form1::check1Click() {
   RunState& run = program_.Run;
-  run.FullAuto = run.FullAuto == 0 ? 1 : 0;
-  check1_->setChecked(run.FullAuto != 0);
+  run.FullAuto = !run.FullAuto;
+  check1_->setChecked(run.FullAuto);
 }
 
 void Form1::dir1Change() {
@@ -384,7 +385,7 @@ void Form1::editClick() { OpenInEditor(); }
 
 void Form1::runClick() {
   // The code page and the message layout come from the settings.
-  TakeConversionSettings(program_);
+  TakeConversionSettings(program_.Config, &program_.Options);
   RunConversion(program_);
 }
 
@@ -407,7 +408,7 @@ void Form1::helphtmlClick() {
 
 void Form1::iniFileClick() {
   statusReset();
-  startEditor(QString::fromStdString(program_.Settings.SettingsPath));
+  startEditor(QString::fromStdString(program_.Config.SettingsPath));
 }
 
 void Form1::versionClick() {
@@ -458,7 +459,8 @@ void Form1::OpenInEditor() {
     if (!IsFileSelected(run.FileIndex)) continue;
     std::string& name = run.SelectedNames[static_cast<size_t>(run.FileIndex)];
     name = FileNameAt(run.FileIndex);
-    const std::string path = ShownFolder() + platform::kPathSeparator + name;
+    const std::string path =
+        platform::JoinPath(ShownFolder(run.FileIndex), name);
     // The next file would meet the same failure.
     if (!startEditor(QString::fromStdString(path))) return;
   }
@@ -472,26 +474,25 @@ void Form1::ChooseEditor() {
     if (!IsFileSelected(run.FileIndex)) continue;
     // Quoted when it holds blanks or quotes, so that the command splits
     // back into this one program.
-    candidate =
-        platform::QuoteForCommand(ShownFolder() + platform::kPathSeparator +
-                                  FileNameAt(run.FileIndex)) +
-        " ";
+    candidate = platform::QuoteForCommand(platform::JoinPath(
+                    ShownFolder(run.FileIndex), FileNameAt(run.FileIndex))) +
+                " ";
     break;
   }
   const std::string question = "呼び出すエディタを．．．\r\n\r\n" + candidate +
                                "\r\n\r\n．．．に設定します。よろしいですか？";
-  run.Answer = AskUser(question, kButtonsOkCancel, " Editor?");
-  if (run.Answer != kAnswerOk) return;
-  program_.Settings.EditorCommand = candidate;
+  run.LastAnswer = AskUser({" Editor?", question, ButtonSet::kOkCancel,
+                            BoxIcon::kNone, Answer::kOk});
+  if (run.LastAnswer != Answer::kOk) return;
+  program_.Config.EditorCommand = candidate;
   optionsWindow()->refreshLabels();
   std::string error;
-  if (!WriteSettings(program_, &error))
+  if (!WriteSettings(program_.Config, &error))
     reportSettingsError(QString::fromStdString(error));
 }
 
 bool Form1::startEditor(const QString& path) {
-  const QString command =
-      QString::fromStdString(program_.Settings.EditorCommand);
+  const QString command = QString::fromStdString(program_.Config.EditorCommand);
   QString error;
   if (StartCommandWithPath(services_.start_process, command, path, &error))
     return true;
@@ -506,7 +507,7 @@ bool Form1::startEditor(const QString& path) {
 
 QString Form1::helpPagePath() const {
   const QString program_dir =
-      QString::fromStdString(program_.Settings.ProgramDir);
+      QString::fromStdString(program_.Config.ProgramDir);
   const QString beside = program_dir + QDir::separator() + "qdv.htm";
 #ifndef Q_OS_WIN
   // An installed program keeps its page with its other data.
@@ -524,7 +525,7 @@ void Form1::warn(const QString& title, const QString& text) {
 }
 
 FrmOptions* Form1::optionsWindow() {
-  if (!options_) options_ = new FrmOptions(program_, *this);
+  if (!options_) options_ = new FrmOptions(program_.Config, *this);
   return options_;
 }
 
@@ -553,43 +554,57 @@ std::string Form1::FileNameAt(int position) {
   return item != nullptr ? item->text().toStdString() : std::string();
 }
 
-std::string Form1::ShownFolder() { return label1_->caption().toStdString(); }
+std::string Form1::ShownFolder(int) { return label1_->caption().toStdString(); }
 
 std::string Form1::FolderNameLengthText() {
   return combo1_->currentText().toStdString();
 }
 
-int16_t Form1::AskUser(std::string_view text, int16_t buttons,
-                       std::string_view title) {
+Answer Form1::AskUser(const Question& question) {
   QMessageBox box(this);
-  box.setWindowTitle(FromUtf8(title));
+  box.setWindowTitle(QString::fromStdString(question.Title));
   box.setTextFormat(Qt::PlainText);
-  box.setText(
-      FromUtf8(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-  if ((buttons & kIconExclamation) == kIconExclamation)
-    box.setIcon(QMessageBox::Warning);
-  switch (buttons & 7) {
-    case kButtonsOkCancel:
+  box.setText(QString::fromStdString(question.Text)
+                  .replace(QLatin1String("\r\n"), QLatin1String("\n")));
+  if (question.Icon == BoxIcon::kExclamation) box.setIcon(QMessageBox::Warning);
+  switch (question.Buttons) {
+    case ButtonSet::kOk:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+    case ButtonSet::kOkCancel:
       box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
       break;
-    case kButtonsYesNo:
+    case ButtonSet::kYesNo:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
       break;
-    default:
-      box.setStandardButtons(QMessageBox::Ok);
+  }
+  switch (question.Default) {
+    case Answer::kOk:
+      box.setDefaultButton(QMessageBox::Ok);
+      break;
+    case Answer::kCancel:
+      box.setDefaultButton(QMessageBox::Cancel);
+      break;
+    case Answer::kYes:
+      box.setDefaultButton(QMessageBox::Yes);
+      break;
+    case Answer::kNo:
+      box.setDefaultButton(QMessageBox::No);
       break;
   }
   box.exec();
   // Closing the box picks its escape button: Cancel, or No.
   switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok:
-      return kAnswerOk;
+      return Answer::kOk;
+    case QMessageBox::Cancel:
+      return Answer::kCancel;
     case QMessageBox::Yes:
-      return kAnswerYes;
+      return Answer::kYes;
     case QMessageBox::No:
-      return kAnswerNo;
+      return Answer::kNo;
     default:
-      return kAnswerCancel;
+      return EscapeAnswer(question.Buttons);
   }
 }
 
@@ -632,7 +647,7 @@ void Form1::ReportFailures(const std::vector<Failure>& failures) {
 
 // OptionsHost.
 
-QString Form1::shownFolder() const { return label1_->caption(); }
+QString Form1::viewedFolder() const { return label1_->caption(); }
 
 void Form1::setFolderPath(const QString& path) {
   if (QFileInfo(path).isDir()) moveDir1(QDir::toNativeSeparators(path));
@@ -647,14 +662,14 @@ void Form1::reportSettingsError(const QString& message) {
 
 QString Form1::settingsPath() const {
   return QDir::toNativeSeparators(
-      QString::fromStdString(program_.Settings.SettingsPath));
+      QString::fromStdString(program_.Config.SettingsPath));
 }
 
 QString Form1::settingsReason(const std::string& error) const {
   if (QFileInfo(settingsPath()).isDir())
     return tr("ファイルではなくフォルダです。");
   // The settings' failures read "<settings file>: <the system's reason>".
-  const std::string prefix = program_.Settings.SettingsPath + ": ";
+  const std::string prefix = program_.Config.SettingsPath + ": ";
   const bool named = error.compare(0, prefix.size(), prefix) == 0;
   return QString::fromStdString(named ? error.substr(prefix.size()) : error);
 }

@@ -12,11 +12,11 @@
 #include <functional>
 
 #include "convert/host_window.h"
+#include "convert/program.h"
 #include "forms/desktop.h"
 #include "forms/frm_about.h"
 #include "forms/frm_options.h"
 #include "forms/process_start.h"
-#include "global/program.h"
 
 class QAction;
 class QCheckBox;
@@ -35,8 +35,8 @@ class LengthBox;
 // What the window needs of the system, replaceable by tests.
 struct Form1Services {
   // Start-up: the program's locations, then the settings file's path.
-  std::function<void(Program&)> locate_program;
-  std::function<void(Program&)> choose_settings_path;
+  std::function<void(Settings&)> locate_program;
+  std::function<void(Settings&)> choose_settings_path;
   // The help page goes to the desktop; editors are started directly.
   OpenUrlFunction open_url = OpenWithDesktop;
   StartProcessFunction start_process = StartDetached;
@@ -73,17 +73,19 @@ class Form1 : public QMainWindow, public HostWindow, public OptionsHost {
   int FileCount() override;
   bool IsFileSelected(int position) override;
   std::string FileNameAt(int position) override;
-  std::string ShownFolder() override;
+  std::string ShownFolder(int position) override;
   std::string FolderNameLengthText() override;
-  int16_t AskUser(std::string_view text, int16_t buttons,
-                  std::string_view title) override;
+  Answer AskUser(const Question& question) override;
   void SetStatusText(int panel, std::string_view text) override;
   void SetStatusBold(bool bold) override;
   void Beep() override;
+  // The status bar shows the log in hand; nothing more is needed.
+  void LogStarting(const LogReport&) override {}
+  void LogFinished(const LogReport&) override {}
   void ReportFailures(const std::vector<Failure>& failures) override;
 
   // OptionsHost.
-  QString shownFolder() const override;
+  QString viewedFolder() const override;
   void setFolderPath(const QString& path) override;
   void reportSettingsError(const QString& message) override;
 

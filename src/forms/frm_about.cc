@@ -2,13 +2,13 @@
 
 #include <QEvent>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <utility>
 
+#include "forms/escape_key.h"
 #include "forms/japanese_font.h"
 #include "forms/twips.h"
 #include "forms_config.h"
@@ -126,13 +126,7 @@ bool FrmAbout::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FrmAbout::keyPressEvent(QKeyEvent* event) {
-  // Esc presses "cancel", which hides the window.
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    cmd_cancel_->click();
-    event->accept();
-    return;
-  }
-  QWidget::keyPressEvent(event);
+  if (!PressCancelOnEscape(event, cmd_cancel_)) QWidget::keyPressEvent(event);
 }
 
 void FrmAbout::paintEvent(QPaintEvent*) {

@@ -1,7 +1,6 @@
 #include "forms/frm_options.h"
 
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -9,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "forms/escape_key.h"
 #include "forms/japanese_font.h"
 #include "forms/length_box.h"
 #include "forms/twips.h"
@@ -71,8 +71,8 @@ QString Framed(const std::string& value) {
 
 }  // namespace
 
-FrmOptions::FrmOptions(Program& program, OptionsHost& host)
-    : QWidget(nullptr), program_(program), host_(host) {
+FrmOptions::FrmOptions(Settings& settings, OptionsHost& host)
+    : QWidget(nullptr), settings_(settings), host_(host) {
   setWindowTitle(QStringLiteral("     options"));
   setWindowIcon(QIcon(QStringLiteral(":/forms/options_icon.png")));
   // A fixed dialog frame: a close box, no minimize or maximize box. An
@@ -146,7 +146,7 @@ void FrmOptions::createControls() {
 }
 
 void FrmOptions::Load() {
-  const Settings& s = program_.Settings;
+  const Settings& s = settings_;
   combo1_->showLength(s.DirNameLength);
   label1_->setText(Label1Text());
   label2_->setText(Label2Text());
@@ -157,32 +157,25 @@ void FrmOptions::Load() {
 }
 
 void FrmOptions::refreshLabels() {
-  label3_->setText(Framed(program_.Settings.EditorCommand));
-  label5_->setText(Framed(program_.Settings.DefaultDir));
+  label3_->setText(Framed(settings_.EditorCommand));
+  label5_->setText(Framed(settings_.DefaultDir));
 }
 
 void FrmOptions::TakeDefaultDir() {
-  Settings& s = program_.Settings;
-  s.DefaultDir = host_.shownFolder().toStdString();
-  host_.setFolderPath(QString::fromStdString(s.DefaultDir));
+  settings_.DefaultDir = host_.viewedFolder().toStdString();
+  host_.setFolderPath(QString::fromStdString(settings_.DefaultDir));
   std::string error;
-  reportIfFailed(WriteSettings(program_, &error), error);
+  reportIfFailed(WriteSettings(settings_, &error), error);
 }
 
 void FrmOptions::keyPressEvent(QKeyEvent* event) {
-  // Esc presses "cancel", which hides the window.
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    cmd_cancel_->click();
-    event->accept();
-    return;
-  }
-  QWidget::keyPressEvent(event);
+  if (!PressCancelOnEscape(event, cmd_cancel_)) QWidget::keyPressEvent(event);
 }
 
 void FrmOptions::cmdOKClick() {
   const int64_t length =
       ReadLeadingNumber(combo1_->currentText().toStdString());
-  Settings& s = program_.Settings;
+  Settings& s = settings_;
   // The length is stored in 16 bits; a number beyond them would come out as
   // some other number, so it is refused and the old length kept.
   if (length < std::numeric_limits<int16_t>::min() ||
@@ -198,7 +191,7 @@ void FrmOptions::cmdOKClick() {
   }
   s.DirNameLength = static_cast<int16_t>(length);
   std::string error;
-  reportIfFailed(WriteSettings(program_, &error), error);
+  reportIfFailed(WriteSettings(s, &error), error);
   hide();
 }
 
@@ -206,7 +199,7 @@ void FrmOptions::cmdCancelClick() { hide(); }
 
 void FrmOptions::command1Click() {
   std::string error;
-  reportIfFailed(ResetSettings(program_, &error), error);
+  reportIfFailed(ResetSettings(settings_, &error), error);
   refreshLabels();
 }
 

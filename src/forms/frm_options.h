@@ -9,7 +9,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "global/program.h"
+#include "global/records.h"
 
 class QKeyEvent;
 class QLabel;
@@ -23,8 +23,8 @@ class LengthBox;
 class OptionsHost {
  public:
   virtual ~OptionsHost() = default;
-  // The caption of the main window's Label1: the folder shown.
-  virtual QString shownFolder() const = 0;
+  // The folder the main window's views are on, as its Label1 shows it.
+  virtual QString viewedFolder() const = 0;
   // Moves the main window's folder view (Dir1) to `path`.
   virtual void setFolderPath(const QString& path) = 0;
   // Tells the user that the settings file could not be read or written.
@@ -35,10 +35,10 @@ class FrmOptions : public QWidget {
   Q_OBJECT
 
  public:
-  // `program` and `host` must outlive the window. The window is filled from
-  // the settings as they are now, and stays hidden until shown, where the
-  // system puts new windows.
-  FrmOptions(Program& program, OptionsHost& host);
+  // `settings` and `host` must outlive the window. The window is filled
+  // from the settings as they are now, and stays hidden until shown, where
+  // the system puts new windows.
+  FrmOptions(Settings& settings, OptionsHost& host);
 
   // Label3 and Label5 from the Settings record as it is now.
   void refreshLabels();
@@ -59,7 +59,7 @@ class FrmOptions : public QWidget {
   // Hands the error of a settings write that failed to the host.
   void reportIfFailed(bool written, const std::string& error);
 
-  Program& program_;
+  Settings& settings_;
   OptionsHost& host_;
   QLabel* label1_ = nullptr;
   LengthBox* combo1_ = nullptr;

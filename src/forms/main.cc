@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
   plimber::Form1Services services;
   if (parser.isSet(settings)) {
     const std::string path = parser.value(settings).toStdString();
-    services.choose_settings_path = [path](plimber::Program& p) {
-      p.Settings.SettingsPath = path;
+    services.choose_settings_path = [path](plimber::Settings& s) {
+      s.SettingsPath = path;
     };
   }
   plimber::Program program(nullptr);

@@ -204,12 +204,12 @@ void TestForm1::cleanup() {
 
 bool TestForm1::makeWindow() {
   Form1Services services;
-  services.locate_program = [this](Program& p) {
-    p.Settings.WindowsDir = Native(home_).toStdString();
-    p.Settings.ProgramDir = Native(prog_).toStdString();
+  services.locate_program = [this](Settings& s) {
+    s.WindowsDir = Native(home_).toStdString();
+    s.ProgramDir = Native(prog_).toStdString();
   };
-  services.choose_settings_path = [this](Program& p) {
-    p.Settings.SettingsPath = Native(prog_ + "/qdv.ini").toStdString();
+  services.choose_settings_path = [this](Settings& s) {
+    s.SettingsPath = Native(prog_ + "/qdv.ini").toStdString();
   };
   services.open_url = [this](const QUrl& url) { opened_ << url; };
   if (!real_start_) {
@@ -457,7 +457,7 @@ void TestForm1::startUpOpensTheDefaultFolder() {
     QVERIFY(QDir(logs_).mkdir(QLatin1String(name)));
   QVERIFY(makeWindow());
   QCOMPARE(control<QLabel>("Label1")->toolTip(), Native(logs_));
-  QCOMPARE(QString::fromStdString(window_->ShownFolder()), Native(logs_));
+  QCOMPARE(QString::fromStdString(window_->ShownFolder(0)), Native(logs_));
   auto* file1 = control<QListWidget>("File1");
   QStringList names;
   for (int i = 0; i < file1->count(); ++i) names << file1->item(i)->text();
@@ -486,7 +486,7 @@ void TestForm1::startUpFallsBackToHome() {
   QCOMPARE(answers.boxes.size(), 1);
   QVERIFY(answers.boxes[0].text.contains(Native(missing)));
   QVERIFY(answers.boxes[0].overShownWindow);
-  QCOMPARE(QString::fromStdString(window_->ShownFolder()),
+  QCOMPARE(QString::fromStdString(window_->ShownFolder(0)),
            Native(QDir::homePath()));
 }
 
@@ -506,7 +506,7 @@ void TestForm1::unreadableSettingsAreTold() {
   QVERIFY2(!text.contains(QStringLiteral("log")), qPrintable(text));
   QVERIFY(answers.boxes[0].overShownWindow);
   // The defaults stand in.
-  QCOMPARE(program_->Settings.DirNameLength, 3);
+  QCOMPARE(program_->Config.DirNameLength, 3);
 }
 
 void TestForm1::toolBarHasItsThirteenEntries() {
@@ -631,7 +631,7 @@ void TestForm1::runFromStartButtonInFullAuto() {
   // garden02 goes into the folder garden01 made, without a question.
   QCOMPARE(EmlFiles(logs_ + "/gard").size(), 6);
   QCOMPARE(EmlFiles(logs_ + "/trav").size(), 4);
-  QCOMPARE(program_->Settings.DirNameLength, 4);
+  QCOMPARE(program_->Config.DirNameLength, 4);
   QCOMPARE(combo1->currentText(), QStringLiteral("4"));
   QCOMPARE(window_->statusText(1), QStringLiteral("end"));
   QVERIFY(window_->statusBold());
@@ -679,7 +679,7 @@ void TestForm1::closingAQuestionCountsAsCancel() {
   BoxAnswers answers({QMessageBox::NoButton});
   trigger("run");
   QVERIFY(answers.allAnswered());
-  QCOMPARE(program_->Run.Answer, kAnswerCancel);
+  QCOMPARE(program_->Run.LastAnswer, Answer::kCancel);
   QVERIFY(!QFileInfo::exists(logs_ + "/gar"));
 }
 
@@ -715,7 +715,7 @@ void TestForm1::driveThatCannotBeReadIsRefused() {
   QVERIFY(answers.allAnswered());
   QCOMPARE(answers.titles(), QStringList({" Drive?"}));
   QCOMPARE(drive1->currentIndex(), before);
-  QCOMPARE(QString::fromStdString(window_->ShownFolder()), Native(logs_));
+  QCOMPARE(QString::fromStdString(window_->ShownFolder(0)), Native(logs_));
 }
 
 void TestForm1::chooseEditor_data() {
@@ -771,12 +771,11 @@ void TestForm1::chooseEditor() {
                QStringLiteral("\n\n．．．に設定します。よろしいですか？"));
   const QByteArray after = ReadAll(prog_ + "/qdv.ini");
   if (expected.isEmpty()) {
-    QCOMPARE(QString::fromStdString(program_->Settings.EditorCommand),
+    QCOMPARE(QString::fromStdString(program_->Config.EditorCommand),
              QStringLiteral("old-editor --flag "));
     QCOMPARE(after, before);
   } else {
-    QCOMPARE(QString::fromStdString(program_->Settings.EditorCommand),
-             expected);
+    QCOMPARE(QString::fromStdString(program_->Config.EditorCommand), expected);
     const QList<QByteArray> lines = after.split('\n');
     QVERIFY(lines.size() >= 3);
     QCOMPARE(QString::fromStdString(
@@ -930,7 +929,7 @@ void TestForm1::statusReset() {
     QTest::mouseClick(dir1->viewport(), Qt::LeftButton, {}, at);
     QVERIFY(window_->statusBold());  // a single click only selects
     QTest::mouseDClick(dir1->viewport(), Qt::LeftButton, {}, at);
-    QCOMPARE(QString::fromStdString(window_->ShownFolder()),
+    QCOMPARE(QString::fromStdString(window_->ShownFolder(0)),
              Native(logs_ + "/sub"));
   } else if (handler == "Drive1") {
     auto* drive1 = control<QComboBox>("Drive1");
@@ -942,7 +941,7 @@ void TestForm1::statusReset() {
     }
     QVERIFY(other >= 0);
     drive1->setCurrentIndex(other);
-    QCOMPARE(QString::fromStdString(window_->ShownFolder()),
+    QCOMPARE(QString::fromStdString(window_->ShownFolder(0)),
              drive1->itemData(other).toString());
   } else if (handler == "File1") {
     auto* file1 = control<QListWidget>("File1");
@@ -963,10 +962,10 @@ void TestForm1::check1TogglesFullAuto() {
   QVERIFY(makeWindow());
   auto* check1 = control<QCheckBox>("Check1");
   QTest::mouseClick(check1, Qt::LeftButton);
-  QCOMPARE(program_->Run.FullAuto, int16_t{1});
+  QCOMPARE(program_->Run.FullAuto, true);
   QVERIFY(check1->isChecked());
   QTest::mouseClick(check1, Qt::LeftButton);
-  QCOMPARE(program_->Run.FullAuto, int16_t{0});
+  QCOMPARE(program_->Run.FullAuto, false);
   QVERIFY(!check1->isChecked());
 }
 

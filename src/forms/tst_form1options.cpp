@@ -81,12 +81,12 @@ void TestForm1Options::init() {
   writeFile(prog_ + "/qdv.ini", QByteArray(bytes.data(), bytes.size()));
 
   Form1Services services;
-  services.locate_program = [this, home](Program& p) {
-    p.Settings.WindowsDir = Native(home).toStdString();
-    p.Settings.ProgramDir = Native(prog_).toStdString();
+  services.locate_program = [this, home](Settings& s) {
+    s.WindowsDir = Native(home).toStdString();
+    s.ProgramDir = Native(prog_).toStdString();
   };
-  services.choose_settings_path = [this](Program& p) {
-    p.Settings.SettingsPath = Native(prog_ + "/qdv.ini").toStdString();
+  services.choose_settings_path = [this](Settings& s) {
+    s.SettingsPath = Native(prog_ + "/qdv.ini").toStdString();
   };
   services.open_url = [](const QUrl&) {};
   services.start_process = [](const QString&, const QStringList&, QString*) {
@@ -148,8 +148,7 @@ void TestForm1Options::chooseEditorWhileOptionsHidden() {
   QVERIFY(options->isHidden());
 
   chooseEditor(QStringLiteral("editor.sh"));
-  const QString editor =
-      QString::fromStdString(program_->Settings.EditorCommand);
+  const QString editor = QString::fromStdString(program_->Config.EditorCommand);
   QVERIFY(editor.contains(QStringLiteral("editor.sh")));
   QCOMPARE(window_->optionsWindow(), options.data());
   QVERIFY(options->isHidden());
@@ -175,7 +174,7 @@ void TestForm1Options::chooseEditorWhileOptionsDiscarded() {
   QVERIFY(fresh->isHidden());
   QCOMPARE(optionsLabel("Label3")->text(),
            QStringLiteral("★★%1★★").arg(
-               QString::fromStdString(program_->Settings.EditorCommand)));
+               QString::fromStdString(program_->Config.EditorCommand)));
   QCOMPARE(optionsLabel("Label5")->text(),
            QStringLiteral("★★%1★★").arg(Native(logs_)));
 }
@@ -183,12 +182,12 @@ void TestForm1Options::chooseEditorWhileOptionsDiscarded() {
 void TestForm1Options::defDirTakesTheFolderShown() {
   const QString other = Native(logs_ + "/二月");
   window_->setFolderPath(other);
-  QCOMPARE(window_->shownFolder(), other);
+  QCOMPARE(window_->viewedFolder(), other);
   FrmOptions* options = window_->optionsWindow();
   options->show();
   options->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
   QCOMPARE(optionsLabel("Label5")->text(), QStringLiteral("★★%1★★").arg(other));
-  QCOMPARE(window_->shownFolder(), other);
+  QCOMPARE(window_->viewedFolder(), other);
   const QString file = QString::fromStdString(
       platform::SettingsTextFromFile(settingsFile().toStdString()));
   QVERIFY2(file.startsWith(QStringLiteral("[DefaultDir]=") + other + "\r\n"),

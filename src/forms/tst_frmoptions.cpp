@@ -24,7 +24,7 @@ namespace {
 // The main window as frmOptions sees it.
 class TestHost : public OptionsHost {
  public:
-  QString shownFolder() const override { return shown; }
+  QString viewedFolder() const override { return shown; }
   void setFolderPath(const QString& path) override { paths_set << path; }
   void reportSettingsError(const QString& message) override {
     errors << message;
@@ -82,7 +82,7 @@ class TestFrmOptions : public QObject {
   static void discardDeleted();
 
   std::unique_ptr<QTemporaryDir> folder_;
-  std::unique_ptr<Program> program_;
+  std::unique_ptr<Settings> settings_;
   TestHost host_;
   QPointer<FrmOptions> window_;
 };
@@ -92,28 +92,28 @@ void TestFrmOptions::init() {
   QVERIFY(folder_->isValid());
   QDir(folder_->path()).mkpath(QStringLiteral("windows"));
   QDir(folder_->path()).mkpath(QStringLiteral("ログ"));
-  program_ = std::make_unique<Program>(nullptr);
-  Settings& s = program_->Settings;
+  settings_ = std::make_unique<Settings>();
+  Settings& s = *settings_;
   s.WindowsDir = folder_->filePath(QStringLiteral("windows")).toStdString();
   s.SettingsPath = folder_->filePath(QStringLiteral("qdv.ini")).toStdString();
   s.DefaultDir = folder_->filePath(QStringLiteral("ログ")).toStdString();
   s.DirNameLength = 3;
   s.EditorCommand = "/usr/bin/editor ";
   std::string error;
-  QVERIFY2(WriteSettings(*program_, &error), error.c_str());
+  QVERIFY2(WriteSettings(*settings_, &error), error.c_str());
   host_ = TestHost();
   host_.shown = QString::fromStdString(s.DefaultDir);
-  window_ = new FrmOptions(*program_, host_);
+  window_ = new FrmOptions(*settings_, host_);
 }
 
 void TestFrmOptions::cleanup() {
   delete window_.data();
-  program_.reset();
+  settings_.reset();
   folder_.reset();
 }
 
 QByteArray TestFrmOptions::settingsFile() const {
-  QFile file(QString::fromStdString(program_->Settings.SettingsPath));
+  QFile file(QString::fromStdString(settings_->SettingsPath));
   if (!file.open(QIODevice::ReadOnly)) return {};
   return file.readAll();
 }
@@ -206,8 +206,7 @@ void TestFrmOptions::loadFillsFromSettings() {
   QCOMPARE(combo->currentText(), QStringLiteral("3"));
   QCOMPARE(control<QLabel>("Label3")->text(),
            QStringLiteral("★★/usr/bin/editor ★★"));
-  QCOMPARE(control<QLabel>("Label5")->text(),
-           Framed(program_->Settings.DefaultDir));
+  QCOMPARE(control<QLabel>("Label5")->text(), Framed(settings_->DefaultDir));
 }
 
 void TestFrmOptions::controlsStandInTheirSections_data() {
@@ -257,7 +256,7 @@ void TestFrmOptions::setStoresLength() {
   window_->show();
   control<QComboBox>("Combo1")->setEditText(typed);
   QCOMPARE(clickSetAnsweringBox(), QString());
-  QCOMPARE(int{program_->Settings.DirNameLength}, stored);
+  QCOMPARE(int{settings_->DirNameLength}, stored);
   QCOMPARE(settingsLines().value(1),
            QStringLiteral("[DirName]=%1").arg(stored));
   QVERIFY(!window_->isVisible());
@@ -283,7 +282,7 @@ void TestFrmOptions::setRefusesLengthBeyond16Bits() {
   QCOMPARE(told, QStringLiteral("フォルダ名の文字数には -32768 から 32767 "
                                 "までの数を指定してください。\n"
                                 "文字数は 3 のままです。"));
-  QCOMPARE(int{program_->Settings.DirNameLength}, 3);
+  QCOMPARE(int{settings_->DirNameLength}, 3);
   QCOMPARE(settingsFile(), before);
   // Still open, with the text, so that the user can put it right.
   QVERIFY(window_->isVisible());
@@ -298,7 +297,7 @@ void TestFrmOptions::cancelKeepsTypedTextAndWritesNothing() {
   QVERIFY(!window_->isVisible());
   discardDeleted();
   QVERIFY(!window_.isNull());
-  QCOMPARE(int{program_->Settings.DirNameLength}, 3);
+  QCOMPARE(int{settings_->DirNameLength}, 3);
   QCOMPARE(settingsFile(), before);
   window_->show();
   QCOMPARE(control<QComboBox>("Combo1")->currentText(), QStringLiteral("7"));
@@ -317,7 +316,7 @@ void TestFrmOptions::escPressesCancel() {
 }
 
 void TestFrmOptions::iniFileResetShowsDefaults() {
-  const Settings& s = program_->Settings;
+  const Settings& s = *settings_;
   window_->show();
   control<QComboBox>("Combo1")->setEditText(QStringLiteral("6"));
   control<QPushButton>("Command1")->click();
@@ -339,25 +338,24 @@ void TestFrmOptions::defDirTakesShownFolder() {
   host_.shown = folder_->filePath(QStringLiteral("ログ/二月"));
   window_->show();
   control<QPushButton>("Command2")->click();
-  QCOMPARE(QString::fromStdString(program_->Settings.DefaultDir), host_.shown);
+  QCOMPARE(QString::fromStdString(settings_->DefaultDir), host_.shown);
   QCOMPARE(host_.paths_set, QStringList{host_.shown});
   QCOMPARE(control<QLabel>("Label5")->text(),
            QStringLiteral("★★%1★★").arg(host_.shown));
   QCOMPARE(settingsLines().value(0),
            QStringLiteral("[DefaultDir]=") + host_.shown);
   // The next start reads it back.
-  Program next(nullptr);
-  next.Settings = program_->Settings;
-  next.Settings.DefaultDir.clear();
+  Settings next = *settings_;
+  next.DefaultDir.clear();
   std::string error;
   QVERIFY(ReadSettings(next, &error));
-  QCOMPARE(QString::fromStdString(next.Settings.DefaultDir), host_.shown);
+  QCOMPARE(QString::fromStdString(next.DefaultDir), host_.shown);
 }
 
 void TestFrmOptions::refreshLabelsWhileHidden() {
   window_->show();
   window_->hide();
-  program_->Settings.EditorCommand = "/opt/エディタ/edit ";
+  settings_->EditorCommand = "/opt/エディタ/edit ";
   window_->refreshLabels();
   window_->show();
   QCOMPARE(control<QLabel>("Label3")->text(),
@@ -365,7 +363,7 @@ void TestFrmOptions::refreshLabelsWhileHidden() {
   QCOMPARE(control<QLabel>("Label3")->textFormat(), Qt::PlainText);
   // A window made afresh after a discard fills itself from the same record.
   delete window_.data();
-  window_ = new FrmOptions(*program_, host_);
+  window_ = new FrmOptions(*settings_, host_);
   QCOMPARE(control<QLabel>("Label3")->text(),
            QStringLiteral("★★/opt/エディタ/edit ★★"));
 }
@@ -387,7 +385,7 @@ void TestFrmOptions::failedWritesGoToHost_data() {
 void TestFrmOptions::failedWritesGoToHost() {
   QFETCH(QString, button);
   const QString path = folder_->filePath(QStringLiteral("missing/qdv.ini"));
-  program_->Settings.SettingsPath = path.toStdString();
+  settings_->SettingsPath = path.toStdString();
   window_->show();
   control<QComboBox>("Combo1")->setEditText(QStringLiteral("5"));
   control<QPushButton>(button.toLatin1().constData())->click();

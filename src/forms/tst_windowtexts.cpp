@@ -115,12 +115,12 @@ void TestWindowTexts::initTestCase() {
   QVERIFY(QDir().mkpath(logs));
   const QString prog = QDir::toNativeSeparators(temp_->path());
   Form1Services services;
-  services.locate_program = [prog](Program& p) {
-    p.Settings.WindowsDir = prog.toStdString();
-    p.Settings.ProgramDir = prog.toStdString();
+  services.locate_program = [prog](Settings& s) {
+    s.WindowsDir = prog.toStdString();
+    s.ProgramDir = prog.toStdString();
   };
-  services.choose_settings_path = [prog](Program& p) {
-    p.Settings.SettingsPath =
+  services.choose_settings_path = [prog](Settings& s) {
+    s.SettingsPath =
         (prog + QDir::separator() + QStringLiteral("qdv.ini")).toStdString();
   };
   services.open_url = [](const QUrl&) {};
@@ -128,7 +128,7 @@ void TestWindowTexts::initTestCase() {
   // The settings file is made with the defaults; then the record is set.
   program_ = std::make_unique<Program>(nullptr);
   main_ = std::make_unique<Form1>(*program_, services);
-  Settings& s = program_->Settings;
+  Settings& s = program_->Config;
   s.DefaultDir = logs.toStdString();
   s.EditorCommand = "/usr/bin/mousepad ";
   main_->optionsWindow()->refreshLabels();

@@ -1,5 +1,6 @@
 // The four records that a conversion and the windows share. Each exists once,
-// inside Program (program.h), and the operations read and write them in place.
+// inside Program (convert/program.h), and the operations read and write them
+// in place; docs/architecture.md says who may change what.
 #ifndef PLIMBER_GLOBAL_RECORDS_H_
 #define PLIMBER_GLOBAL_RECORDS_H_
 
@@ -8,6 +9,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "global/encodings.h"
+#include "global/log_date.h"
+#include "global/question.h"
 
 namespace plimber {
 
@@ -49,8 +54,8 @@ struct MessageFields {
   std::string SenderId;
   std::string HandleName;
   std::string Subject;
-  std::string MessageDate;
-  std::string MessageTime;
+  LogDate MessageDate;
+  LogTime MessageTime;
   std::string ReplyNumber;
   std::string Body;  // each body line followed by CR LF
 };
@@ -76,6 +81,8 @@ struct Failure {
   std::string Reason;
 };
 
+// What became of one log the run took in hand; the log's conversion fills
+// in the report it is given.
 struct LogReport {
   std::string Name;  // file name as listed
   std::string LogPath;
@@ -93,31 +100,44 @@ struct LogReport {
   std::string Encoding;
 };
 
-// ScanState values.
-inline constexpr int16_t kScanNoHeader = 0;
-inline constexpr int16_t kScanHeadersFound = kNumberWidth;
-inline constexpr int16_t kScanAborted = 10;
+// How far the scan of the log in hand came; the values are those of the
+// tool's first design.
+enum class LogScan : int16_t {
+  kNoHeader = 0,
+  kHeadersFound = kNumberWidth,
+  kAborted = 10,  // the user stopped the run at the not-a-log question
+};
 
-// The state of a run and of the editor commands.
+// The state of a run and of the editor commands. RunConversion and the main
+// window's editor commands change it; everyone else reads it.
 struct RunState {
-  int16_t FullAuto = 0;
-  int16_t FirstPromptDone = 0;
-  int16_t Answer = 0;
+  bool FullAuto = false;  // ask only before the first log
+  bool FirstPromptDone = false;
+  // The answer to the last start question of a run, or to the editor
+  // question.
+  Answer LastAnswer = Answer::kCancel;
+  // The list position in hand, and the last one. After a run that went to
+  // its end FileIndex is LastFileIndex + 1; after one that stopped, the
+  // position it stopped at.
   int FileIndex = 0;
   int LastFileIndex = 0;
   std::vector<std::string> SelectedNames;  // one per list entry
+  // The log in hand (or the last one) and its output folder.
   std::string LogPath;
   std::string OutputFolder;
-  std::string EmlPath;
-  int16_t ScanState = kScanNoHeader;
-  // One report per log the run took in hand, in order; the last one is the
-  // log being converted.
+  LogScan ScanState = LogScan::kNoHeader;
+  // One report per log the run took in hand, in order.
   std::vector<LogReport> Reports;
   // Every failure of the run, in the order they happened.
   std::vector<Failure> Failures;
 };
 
-// The user's settings and the program's own locations.
+// The longest folder-name length a run takes from the window or the command
+// line.
+inline constexpr int16_t kMaxDirNameLength = 32767;
+
+// The user's settings and the program's own locations (settings.h reads and
+// writes them).
 struct Settings {
   std::string DefaultDir;
   int16_t DirNameLength = 3;
@@ -125,10 +145,11 @@ struct Settings {
   std::string SettingsPath;
   std::string WindowsDir;
   std::string ProgramDir;
-  // The logs' code page: "shift_jis", "euc-jp", "utf-8" or "auto".
-  std::string Encoding = "shift_jis";
-  // 1: message files with MIME headers and encoded words; 0: the plain layout.
-  int16_t Mime = 0;
+  // The logs' code page: one of the names of encodings.h.
+  std::string Encoding{kShiftJisEncoding};
+  // Message files with MIME headers and encoded words, instead of the plain
+  // layout.
+  bool Mime = false;
 };
 
 }  // namespace plimber

@@ -4,10 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/columns.h"
 #include "global/number.h"
+#include "global/utf8.h"
 #include "platform/file.h"
 #include "platform/locations.h"
+#include "platform/path.h"
 
 namespace plimber {
 namespace {
@@ -15,11 +16,61 @@ namespace {
 constexpr char kSettingsFileName[] = "qdv.ini";
 constexpr std::string_view kDefaultMarker = "z";
 constexpr int16_t kDefaultDirNameLength = 3;
-constexpr std::string_view kDefaultEncoding = "shift_jis";
-constexpr std::string_view kAutoEncoding = "auto";
 // Five lines of paths and names fit many times over; a bigger file is not
 // read to its end.
 constexpr size_t kMostSettingsBytes = 64 * 1024;
+
+// One line of the file: its label, the value ResetSettings writes, and how
+// the value goes into the record and comes out of it. A value starts at the
+// character after the label's length, whatever the line's first characters
+// are; a line the file does not have gives the empty value.
+struct SettingsLine {
+  std::string_view Label;
+  std::string_view ResetValue;
+  void (*Take)(std::string_view value, Settings& s);
+  std::string (*Give)(const Settings& s);
+};
+
+void TakeDefaultDir(std::string_view value, Settings& s) {
+  s.DefaultDir = value == kDefaultMarker ? s.WindowsDir : std::string(value);
+}
+
+void TakeDirNameLength(std::string_view value, Settings& s) {
+  // A number outside the 16-bit range would not fit; the default stands in.
+  const int64_t length = ReadLeadingNumber(value);
+  s.DirNameLength = length >= INT16_MIN && length <= INT16_MAX
+                        ? static_cast<int16_t>(length)
+                        : kDefaultDirNameLength;
+}
+
+void TakeEditorCommand(std::string_view value, Settings& s) {
+  s.EditorCommand = value == kDefaultMarker
+                        ? platform::DefaultEditorCommand(s.WindowsDir)
+                        : std::string(value);
+}
+
+// Lines 4 and 5 came later; a file without them, or with a name this
+// program does not know, gives the plain conversion.
+void TakeEncoding(std::string_view value, Settings& s) {
+  s.Encoding = IsEncodingName(value) ? value : kShiftJisEncoding;
+}
+
+void TakeMime(std::string_view value, Settings& s) {
+  s.Mime = ReadLeadingNumber(value) != 0;
+}
+
+constexpr SettingsLine kSettingsLines[] = {
+    {"[DefaultDir]=", kDefaultMarker, TakeDefaultDir,
+     [](const Settings& s) { return s.DefaultDir; }},
+    {"[DirName]=", "3", TakeDirNameLength,
+     [](const Settings& s) { return std::to_string(s.DirNameLength); }},
+    {"[Editor]=", kDefaultMarker, TakeEditorCommand,
+     [](const Settings& s) { return s.EditorCommand; }},
+    {"[Encoding]=", kShiftJisEncoding, TakeEncoding,
+     [](const Settings& s) { return s.Encoding; }},
+    {"[Mime]=", "0", TakeMime,
+     [](const Settings& s) { return std::string(s.Mime ? "1" : "0"); }},
+};
 
 // The lines of the settings text; CR LF, LF and CR each end a line.
 std::vector<std::string_view> SplitSettingsLines(std::string_view text) {
@@ -36,57 +87,49 @@ std::vector<std::string_view> SplitSettingsLines(std::string_view text) {
   return lines;
 }
 
-// The characters of `line` from position `from` (1-based) to its end.
-std::string From(std::string_view line, int64_t from) {
-  Columns columns;
-  columns.Assign(Utf8(), line);
-  return std::string(columns.Take(from, columns.Count()));
-}
-
 // Takes the values from the settings text, by position alone.
 void TakeValues(Settings& s, std::string_view text) {
   const std::vector<std::string_view> lines = SplitSettingsLines(text);
-  auto line = [&](size_t n) {
-    return n <= lines.size() ? lines[n - 1] : std::string_view();
-  };
-  const std::string dir = From(line(1), 14);
-  s.DefaultDir = dir == kDefaultMarker ? s.WindowsDir : dir;
-  // A number outside the 16-bit range would not fit; the default stands in.
-  const int64_t length = ReadLeadingNumber(From(line(2), 11));
-  s.DirNameLength = length >= INT16_MIN && length <= INT16_MAX
-                        ? static_cast<int16_t>(length)
-                        : kDefaultDirNameLength;
-  const std::string editor = From(line(3), 10);
-  s.EditorCommand = editor == kDefaultMarker
-                        ? platform::DefaultEditorCommand(s.WindowsDir)
-                        : editor;
-  // Lines 4 and 5 came later; a file without them, or with a name this
-  // program does not know, gives the plain conversion.
-  const std::string encoding = From(line(4), 12);
-  s.Encoding = encoding == kAutoEncoding || CodePageNamed(encoding) != nullptr
-                   ? encoding
-                   : std::string(kDefaultEncoding);
-  s.Mime = ReadLeadingNumber(From(line(5), 8)) != 0 ? 1 : 0;
+  for (size_t n = 0; n < std::size(kSettingsLines); ++n) {
+    const SettingsLine& line = kSettingsLines[n];
+    const std::string_view held = n < lines.size() ? lines[n] : "";
+    line.Take(AfterCharacters(held, line.Label.size()), s);
+  }
+}
+
+// The file's text: each label and the value `value` gives for it, each line
+// ended by CR LF, and an empty line.
+template <typename ValueOf>
+std::string SettingsText(ValueOf value) {
+  std::string text;
+  for (const SettingsLine& line : kSettingsLines)
+    text.append(line.Label).append(value(line)).append("\r\n");
+  return text.append("\r\n");
+}
+
+bool WriteSettingsText(const std::string& path, std::string_view text,
+                       std::string* error) {
+  std::string reason;
+  if (!platform::ReplaceWholeFile(path, platform::SettingsTextToFile(text),
+                                  &reason)) {
+    *error = path + ": " + reason;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-void LocateProgram(Program& p) {
-  Settings& s = p.Settings;
+void LocateProgram(Settings& s) {
   s.WindowsDir = platform::WindowsDirectory();
   const std::string exe = platform::ExecutablePath();
-#ifdef _WIN32
-  const size_t cut = exe.rfind('\\');
-#else
-  const size_t cut = exe.rfind('/');
-#endif
+  const size_t cut = platform::LastSeparator(exe);
   s.ProgramDir = cut == std::string::npos ? std::string() : exe.substr(0, cut);
 }
 
-void ChooseSettingsPath(Program& p) {
-  Settings& s = p.Settings;
+void ChooseSettingsPath(Settings& s) {
   const std::string beside =
-      s.ProgramDir + platform::kPathSeparator + kSettingsFileName;
+      platform::JoinPath(s.ProgramDir, kSettingsFileName);
   if (platform::IsFolderWritable(s.ProgramDir)) {
     s.SettingsPath = beside;
     return;
@@ -99,33 +142,29 @@ void ChooseSettingsPath(Program& p) {
     s.SettingsPath = beside;
     return;
   }
-  s.SettingsPath = folder + platform::kPathSeparator + kSettingsFileName;
+  s.SettingsPath = platform::JoinPath(folder, kSettingsFileName);
 }
 
-void FindSettingsPath(Program& p) {
-  Settings& s = p.Settings;
-  s.SettingsPath = s.ProgramDir + platform::kPathSeparator + kSettingsFileName;
+void FindSettingsPath(Settings& s) {
+  s.SettingsPath = platform::JoinPath(s.ProgramDir, kSettingsFileName);
   if (platform::FileExists(s.SettingsPath)) return;
   const std::string folder = platform::UserSettingsFolder();
-  const std::string user =
-      folder + platform::kPathSeparator + kSettingsFileName;
+  const std::string user = platform::JoinPath(folder, kSettingsFileName);
   if (!folder.empty() && platform::FileExists(user)) s.SettingsPath = user;
 }
 
-bool ReadSettings(Program& p, std::string* error, std::string* warning) {
-  if (!platform::FileExists(p.Settings.SettingsPath))
-    return ResetSettings(p, error);
-  return ReadSettingsFile(p, error, warning);
+bool ReadSettings(Settings& s, std::string* error, std::string* warning) {
+  if (!platform::FileExists(s.SettingsPath)) return ResetSettings(s, error);
+  return ReadSettingsFile(s, error, warning);
 }
 
-bool ReadSettingsFile(Program& p, std::string* error, std::string* warning) {
-  Settings& s = p.Settings;
+bool ReadSettingsFile(Settings& s, std::string* error, std::string* warning) {
   std::string bytes;
   std::string reason;
   bool whole = true;
   if (!platform::ReadFileStart(s.SettingsPath, kMostSettingsBytes, &bytes,
                                &whole, &reason)) {
-    SetDefaultSettings(p);
+    SetDefaultSettings(s);
     *error = s.SettingsPath + ": " + reason;
     return false;
   }
@@ -137,50 +176,34 @@ bool ReadSettingsFile(Program& p, std::string* error, std::string* warning) {
   return true;
 }
 
-bool WriteSettings(Program& p, std::string* error) {
-  const Settings& s = p.Settings;
-  std::string text;
-  text.append("[DefaultDir]=").append(s.DefaultDir).append("\r\n");
-  text.append("[DirName]=")
-      .append(std::to_string(s.DirNameLength))
-      .append("\r\n");
-  text.append("[Editor]=").append(s.EditorCommand).append("\r\n");
-  text.append("[Encoding]=").append(s.Encoding).append("\r\n");
-  text.append("[Mime]=").append(std::to_string(s.Mime)).append("\r\n");
-  text.append("\r\n");
-  std::string reason;
-  if (!platform::ReplaceWholeFile(
-          s.SettingsPath, platform::SettingsTextToFile(text), &reason)) {
-    *error = s.SettingsPath + ": " + reason;
-    return false;
-  }
-  return true;
+bool WriteSettings(const Settings& s, std::string* error) {
+  return WriteSettingsText(
+      s.SettingsPath,
+      SettingsText([&](const SettingsLine& line) { return line.Give(s); }),
+      error);
 }
 
-void SetDefaultSettings(Program& p) {
-  TakeValues(p.Settings, "[DefaultDir]=z\r\n[DirName]=3\r\n[Editor]=z\r\n");
+void SetDefaultSettings(Settings& s) {
+  for (const SettingsLine& line : kSettingsLines) line.Take(line.ResetValue, s);
 }
 
-bool ResetSettings(Program& p, std::string* error) {
-  Settings& s = p.Settings;
-  s.DefaultDir = std::string(kDefaultMarker);
-  s.DirNameLength = kDefaultDirNameLength;
-  s.EditorCommand = std::string(kDefaultMarker);
-  s.Encoding = std::string(kDefaultEncoding);
-  s.Mime = 0;
-  const bool written = WriteSettings(p, error);
+bool ResetSettings(Settings& s, std::string* error) {
+  const bool written = WriteSettingsText(
+      s.SettingsPath,
+      SettingsText([](const SettingsLine& line) { return line.ResetValue; }),
+      error);
   // The record gets the values the markers stand for, whether or not the
   // file could take them.
-  SetDefaultSettings(p);
+  SetDefaultSettings(s);
   return written;
 }
 
-void TakeConversionSettings(Program& p) {
-  const Settings& s = p.Settings;
-  p.Options.DetectCodePage = s.Encoding == kAutoEncoding;
-  const CodePage* code_page = CodePageNamed(s.Encoding);
-  p.Options.LogCodePage = code_page != nullptr ? code_page : &ShiftJis();
-  p.Options.Mime = s.Mime != 0;
+bool ReadDirNameLength(std::string_view text, int16_t* length) {
+  int64_t value = 0;
+  if (!ReadWholeNumber(text, &value) || value < 0 || value > kMaxDirNameLength)
+    return false;
+  *length = static_cast<int16_t>(value);
+  return true;
 }
 
 }  // namespace plimber

@@ -1,5 +1,5 @@
-// The settings file "qdv.ini" and the program's own locations. All four
-// operations work on Program::Settings in place.
+// The settings file "qdv.ini" and the program's own locations. Every
+// operation works on the Settings record it is given.
 //
 // The file holds five lines, read by position: "[DefaultDir]=" and the
 // default folder, "[DirName]=" and the folder-name length, "[Editor]=" and
@@ -10,25 +10,29 @@
 #ifndef PLIMBER_GLOBAL_SETTINGS_H_
 #define PLIMBER_GLOBAL_SETTINGS_H_
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
-#include "global/program.h"
+#include "global/records.h"
 
 namespace plimber {
 
 // Sets WindowsDir (the home folder outside Windows) and ProgramDir (the
 // folder of the running executable).
-void LocateProgram(Program& p);
+void LocateProgram(Settings& settings);
 
 // Sets SettingsPath: ProgramDir + separator + "qdv.ini", or the user's
 // configuration folder when ProgramDir cannot be written.
-void ChooseSettingsPath(Program& p);
+// REQUIRES: ProgramDir set (LocateProgram).
+void ChooseSettingsPath(Settings& settings);
 
 // Sets SettingsPath for a program that only reads the settings, without
 // making or writing anything: the file beside the program when there is
 // one, else the one in the user's configuration folder when there is one,
 // else the place beside the program.
-void FindSettingsPath(Program& p);
+// REQUIRES: ProgramDir set (LocateProgram).
+void FindSettingsPath(Settings& settings);
 
 // Reads DefaultDir, DirNameLength, EditorCommand, Encoding and Mime from
 // SettingsPath.
@@ -36,28 +40,33 @@ void FindSettingsPath(Program& p);
 // cannot be read; a missing file gives the defaults, written to the file.
 // Only the start of a file far bigger than five lines need is read, and
 // *warning (when given) then says so.
-bool ReadSettings(Program& p, std::string* error,
+// REQUIRES: SettingsPath and WindowsDir set.
+bool ReadSettings(Settings& settings, std::string* error,
                   std::string* warning = nullptr);
 
 // ReadSettings for an existing file, which is only read: when it cannot be,
 // the record gets the defaults and the file stays as it is.
-bool ReadSettingsFile(Program& p, std::string* error, std::string* warning);
+bool ReadSettingsFile(Settings& settings, std::string* error,
+                      std::string* warning);
 
 // Writes the five values to SettingsPath, replacing the whole file in one
-// step. On failure the file stays as it was, the values stay in memory and
-// *error names the file and reason.
-bool WriteSettings(Program& p, std::string* error);
+// step. On failure the file stays as it was and *error names the file and
+// reason.
+bool WriteSettings(const Settings& settings, std::string* error);
 
 // Puts the resolved defaults into the record only; the file is left alone.
-void SetDefaultSettings(Program& p);
+// REQUIRES: WindowsDir set.
+void SetDefaultSettings(Settings& settings);
 
 // Puts "z", 3, "z", shift_jis and 0 into the file and the resolved
 // defaults into the record.
-bool ResetSettings(Program& p, std::string* error);
+// REQUIRES: SettingsPath and WindowsDir set.
+bool ResetSettings(Settings& settings, std::string* error);
 
-// Sets the conversion's Options (code page or its detection, MIME layout)
-// from Settings.Encoding and Settings.Mime, for a run started in the window.
-void TakeConversionSettings(Program& p);
+// The folder-name length of a run, as typed into the window's box or given
+// on the command line: the whole text must be a number (rounded half to
+// even) from 0 to kMaxDirNameLength. False for anything else.
+bool ReadDirNameLength(std::string_view text, int16_t* length);
 
 }  // namespace plimber
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "global/settings.h"
-#include "testing/program_fixture.h"
 #include "testing/sjis.h"
 #include "testing/temp_folder.h"
 
@@ -16,7 +15,7 @@ struct LinesCase {
   const char* what;
   std::string file;
   std::string encoding;
-  int16_t mime;
+  bool mime;
 };
 
 TEST(SettingsLinesTest, ReadsEncodingAndMimeByPosition) {
@@ -24,93 +23,69 @@ TEST(SettingsLinesTest, ReadsEncodingAndMimeByPosition) {
       "[DefaultDir]=/data\r\n[DirName]=5\r\n[Editor]=vi \r\n";
   const LinesCase cases[] = {
       {"three lines, as older versions write them", first_three, "shift_jis",
-       0},
+       false},
       {"three lines and the closing empty line", first_three + "\r\n",
-       "shift_jis", 0},
+       "shift_jis", false},
       {"auto and MIME", first_three + "[Encoding]=auto\r\n[Mime]=1\r\n\r\n",
-       "auto", 1},
+       "auto", true},
       {"euc-jp", first_three + "[Encoding]=euc-jp\r\n[Mime]=0\r\n", "euc-jp",
-       0},
+       false},
       {"labels are not compared", first_three + "xxxxxxxxxxxutf-8\r\nyyyyyyy 1",
-       "utf-8", 1},
+       "utf-8", true},
       {"an unknown code page gives the default",
-       first_three + "[Encoding]=latin-1\r\n", "shift_jis", 0},
+       first_three + "[Encoding]=latin-1\r\n", "shift_jis", false},
       {"names are exact", first_three + "[Encoding]=EUC-JP\r\n", "shift_jis",
-       0},
+       false},
       {"Mime by the lenient number rule", first_three + "\r\n[Mime]= 2.5x\r\n",
-       "shift_jis", 1},
+       "shift_jis", true},
       {"Mime without digits is 0", first_three + "\r\n[Mime]=on\r\n",
-       "shift_jis", 0},
+       "shift_jis", false},
   };
   for (const auto& c : cases) {
     testing::TempFolder dir;
-    testing::ProgramFixture f;
-    f.P.Settings.SettingsPath = dir / "qdv.ini";
+    Settings s;
+    s.SettingsPath = dir / "qdv.ini";
     dir.Write("qdv.ini", c.file);
     std::string error;
-    ASSERT_TRUE(ReadSettings(f.P, &error)) << error;
-    EXPECT_EQ(f.P.Settings.Encoding, c.encoding) << c.what;
-    EXPECT_EQ(f.P.Settings.Mime, c.mime) << c.what;
+    ASSERT_TRUE(ReadSettings(s, &error)) << error;
+    EXPECT_EQ(s.Encoding, c.encoding) << c.what;
+    EXPECT_EQ(s.Mime, c.mime) << c.what;
     // The first three lines read as before.
-    EXPECT_EQ(f.P.Settings.DefaultDir, "/data") << c.what;
-    EXPECT_EQ(f.P.Settings.DirNameLength, 5) << c.what;
-    EXPECT_EQ(f.P.Settings.EditorCommand, "vi ") << c.what;
+    EXPECT_EQ(s.DefaultDir, "/data") << c.what;
+    EXPECT_EQ(s.DirNameLength, 5) << c.what;
+    EXPECT_EQ(s.EditorCommand, "vi ") << c.what;
   }
 }
 
 TEST(SettingsLinesTest, WritesFiveLinesThatReadBack) {
   testing::TempFolder dir;
-  testing::ProgramFixture f;
-  Settings& s = f.P.Settings;
+  Settings s;
   s.SettingsPath = dir / "qdv.ini";
   s.DefaultDir = "/logs/日記";
   s.DirNameLength = 4;
   s.EditorCommand = "xdg-open ";
   s.Encoding = "utf-8";
-  s.Mime = 1;
+  s.Mime = true;
   std::string error;
-  ASSERT_TRUE(WriteSettings(f.P, &error)) << error;
+  ASSERT_TRUE(WriteSettings(s, &error)) << error;
   EXPECT_EQ(testing::ReadFileBytes(s.SettingsPath),
             testing::InSettingsFile(
                 "[DefaultDir]=/logs/日記\r\n[DirName]=4\r\n"
                 "[Editor]=xdg-open \r\n[Encoding]=utf-8\r\n[Mime]=1\r\n\r\n"));
   s = Settings{};
   s.SettingsPath = dir / "qdv.ini";
-  ASSERT_TRUE(ReadSettings(f.P, &error)) << error;
+  ASSERT_TRUE(ReadSettings(s, &error)) << error;
   EXPECT_EQ(s.DefaultDir, "/logs/日記");
   EXPECT_EQ(s.EditorCommand, "xdg-open ");
   EXPECT_EQ(s.Encoding, "utf-8");
-  EXPECT_EQ(s.Mime, 1);
+  EXPECT_EQ(s.Mime, true);
 
-  ASSERT_TRUE(ResetSettings(f.P, &error)) << error;
+  ASSERT_TRUE(ResetSettings(s, &error)) << error;
   EXPECT_EQ(testing::ReadFileBytes(s.SettingsPath),
             "[DefaultDir]=z\r\n[DirName]=3\r\n[Editor]=z\r\n"
             "[Encoding]=shift_jis\r\n[Mime]=0\r\n\r\n");
   EXPECT_EQ(s.Encoding, "shift_jis");
-  EXPECT_EQ(s.Mime, 0);
-}
-
-TEST(SettingsLinesTest, TakeConversionSettingsSetsTheOptions) {
-  const struct {
-    std::string encoding;
-    int16_t mime;
-    const CodePage* code_page;
-    bool detect;
-  } cases[] = {
-      {"shift_jis", 0, &ShiftJis(), false},
-      {"euc-jp", 1, &EucJp(), false},
-      {"utf-8", 0, &Utf8(), false},
-      {"auto", 1, &ShiftJis(), true},
-  };
-  for (const auto& c : cases) {
-    testing::ProgramFixture f;
-    f.P.Settings.Encoding = c.encoding;
-    f.P.Settings.Mime = c.mime;
-    TakeConversionSettings(f.P);
-    EXPECT_EQ(f.P.Options.LogCodePage, c.code_page) << c.encoding;
-    EXPECT_EQ(f.P.Options.DetectCodePage, c.detect) << c.encoding;
-    EXPECT_EQ(f.P.Options.Mime, c.mime != 0) << c.encoding;
-  }
+  EXPECT_EQ(s.Mime, false);
 }
 
 }  // namespace

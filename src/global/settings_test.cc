@@ -13,8 +13,8 @@
 
 #include "platform/file.h"
 #include "platform/locations.h"
+#include "platform/path.h"
 #include "platform/terminal.h"
-#include "testing/scripted_host.h"
 #include "testing/sjis.h"
 #include "testing/temp_folder.h"
 
@@ -56,17 +56,16 @@ class ScopedUserFolder {
 class SettingsTest : public ::testing::Test {
  protected:
   SettingsTest() {
-    p.Settings.WindowsDir = "/windir";
-    p.Settings.SettingsPath = dir / "qdv.ini";
+    s.WindowsDir = "/windir";
+    s.SettingsPath = dir / "qdv.ini";
   }
   std::string FileText() { return testing::ReadFileBytes(dir / "qdv.ini"); }
   std::string DefaultEditor() {
-    return platform::DefaultEditorCommand(p.Settings.WindowsDir);
+    return platform::DefaultEditorCommand(s.WindowsDir);
   }
 
   testing::TempFolder dir;
-  testing::ScriptedHost host;
-  Program p{&host};
+  Settings s;
   std::string error;
 };
 
@@ -118,51 +117,51 @@ TEST_F(SettingsTest, ReadsValuesByPosition) {
   };
   for (const auto& c : cases) {
     dir.Write("qdv.ini", testing::InSettingsFile(c.file));
-    ASSERT_TRUE(ReadSettings(p, &error)) << c.what << ": " << error;
-    EXPECT_EQ(p.Settings.DefaultDir, c.default_dir) << c.what;
-    EXPECT_EQ(p.Settings.DirNameLength, c.length) << c.what;
-    EXPECT_EQ(p.Settings.EditorCommand,
+    ASSERT_TRUE(ReadSettings(s, &error)) << c.what << ": " << error;
+    EXPECT_EQ(s.DefaultDir, c.default_dir) << c.what;
+    EXPECT_EQ(s.DirNameLength, c.length) << c.what;
+    EXPECT_EQ(s.EditorCommand,
               c.editor == "<default>" ? DefaultEditor() : c.editor)
         << c.what;
   }
 }
 
 TEST_F(SettingsTest, WrittenValuesReadBack) {
-  p.Settings.DefaultDir = "/home/波野/ログ 置き場";
-  p.Settings.DirNameLength = 7;
-  p.Settings.EditorCommand = "/usr/bin/エディタ --new ";
-  ASSERT_TRUE(WriteSettings(p, &error)) << error;
+  s.DefaultDir = "/home/波野/ログ 置き場";
+  s.DirNameLength = 7;
+  s.EditorCommand = "/usr/bin/エディタ --new ";
+  ASSERT_TRUE(WriteSettings(s, &error)) << error;
   EXPECT_EQ(FileText(),
             testing::InSettingsFile(
                 "[DefaultDir]=/home/波野/ログ 置き場\r\n[DirName]=7\r\n"
                 "[Editor]=/usr/bin/エディタ --new \r\n"
                 "[Encoding]=shift_jis\r\n[Mime]=0\r\n\r\n"));
-  p.Settings.DefaultDir = p.Settings.EditorCommand = "";
-  p.Settings.DirNameLength = 0;
-  ASSERT_TRUE(ReadSettings(p, &error)) << error;
-  EXPECT_EQ(p.Settings.DefaultDir, "/home/波野/ログ 置き場");
-  EXPECT_EQ(p.Settings.DirNameLength, 7);
-  EXPECT_EQ(p.Settings.EditorCommand, "/usr/bin/エディタ --new ");
+  s.DefaultDir = s.EditorCommand = "";
+  s.DirNameLength = 0;
+  ASSERT_TRUE(ReadSettings(s, &error)) << error;
+  EXPECT_EQ(s.DefaultDir, "/home/波野/ログ 置き場");
+  EXPECT_EQ(s.DirNameLength, 7);
+  EXPECT_EQ(s.EditorCommand, "/usr/bin/エディタ --new ");
 }
 
 TEST_F(SettingsTest, ResetWritesMarkersAndResolvesThem) {
-  ASSERT_TRUE(ResetSettings(p, &error)) << error;
+  ASSERT_TRUE(ResetSettings(s, &error)) << error;
   EXPECT_EQ(FileText(),
             "[DefaultDir]=z\r\n[DirName]=3\r\n[Editor]=z\r\n"
             "[Encoding]=shift_jis\r\n[Mime]=0\r\n\r\n");
-  EXPECT_EQ(p.Settings.DefaultDir, "/windir");
-  EXPECT_EQ(p.Settings.DirNameLength, 3);
-  EXPECT_EQ(p.Settings.EditorCommand, DefaultEditor());
-  ASSERT_TRUE(WriteSettings(p, &error)) << error;
+  EXPECT_EQ(s.DefaultDir, "/windir");
+  EXPECT_EQ(s.DirNameLength, 3);
+  EXPECT_EQ(s.EditorCommand, DefaultEditor());
+  ASSERT_TRUE(WriteSettings(s, &error)) << error;
   EXPECT_EQ(FileText(), "[DefaultDir]=/windir\r\n[DirName]=3\r\n[Editor]=" +
                             DefaultEditor() +
                             "\r\n[Encoding]=shift_jis\r\n[Mime]=0\r\n\r\n");
 }
 
 TEST_F(SettingsTest, AMissingFileGivesTheDefaultsAndIsWritten) {
-  ASSERT_TRUE(ReadSettings(p, &error)) << error;
-  EXPECT_EQ(p.Settings.DefaultDir, "/windir");
-  EXPECT_EQ(p.Settings.DirNameLength, 3);
+  ASSERT_TRUE(ReadSettings(s, &error)) << error;
+  EXPECT_EQ(s.DefaultDir, "/windir");
+  EXPECT_EQ(s.DirNameLength, 3);
   EXPECT_EQ(FileText(),
             "[DefaultDir]=z\r\n[DirName]=3\r\n[Editor]=z\r\n"
             "[Encoding]=shift_jis\r\n[Mime]=0\r\n\r\n");
@@ -170,18 +169,18 @@ TEST_F(SettingsTest, AMissingFileGivesTheDefaultsAndIsWritten) {
 
 TEST_F(SettingsTest, AnUnreadableFileKeepsDefaultsAndNamesTheFile) {
   std::filesystem::create_directory(dir / "qdv.ini");
-  EXPECT_FALSE(ReadSettings(p, &error));
+  EXPECT_FALSE(ReadSettings(s, &error));
   EXPECT_EQ(error.find(dir / "qdv.ini: "), 0u) << error;
-  EXPECT_EQ(p.Settings.DefaultDir, "/windir");
-  EXPECT_EQ(p.Settings.DirNameLength, 3);
+  EXPECT_EQ(s.DefaultDir, "/windir");
+  EXPECT_EQ(s.DirNameLength, 3);
 }
 
 TEST_F(SettingsTest, AFailedWriteKeepsTheValuesAndNamesTheFile) {
-  p.Settings.SettingsPath = dir / "missing-folder/qdv.ini";
-  p.Settings.DirNameLength = 9;
-  EXPECT_FALSE(WriteSettings(p, &error));
+  s.SettingsPath = dir / "missing-folder/qdv.ini";
+  s.DirNameLength = 9;
+  EXPECT_FALSE(WriteSettings(s, &error));
   EXPECT_EQ(error.find(dir / "missing-folder/qdv.ini: "), 0u) << error;
-  EXPECT_EQ(p.Settings.DirNameLength, 9);
+  EXPECT_EQ(s.DirNameLength, 9);
 }
 
 TEST_F(SettingsTest, AFailedWriteLeavesTheOldFileAsItWas) {
@@ -221,12 +220,12 @@ TEST_F(SettingsTest, AFailedWriteLeavesTheOldFileAsItWas) {
   };
   for (const auto& c : cases) {
     dir.Write("qdv.ini", old_text);
-    p.Settings.DefaultDir = "/a/much/longer/folder/than/the/limit/allows";
+    s.DefaultDir = "/a/much/longer/folder/than/the/limit/allows";
     if (!c.fault()) {
       ADD_FAILURE() << c.what << ": cannot set up the fault";
       continue;
     }
-    const bool written = WriteSettings(p, &error);
+    const bool written = WriteSettings(s, &error);
     c.undo();
     EXPECT_FALSE(written) << c.what;
     EXPECT_EQ(error.find(dir / "qdv.ini: "), 0u) << c.what << ": " << error;
@@ -240,8 +239,8 @@ TEST_F(SettingsTest, AWriteThroughALinkReplacesWhatItLeadsTo) {
   dir.Write("real.ini", "old");
   std::filesystem::create_symlink(testing::FsPath(dir / "real.ini"),
                                   testing::FsPath(dir / "qdv.ini"));
-  p.Settings.DirNameLength = 7;
-  ASSERT_TRUE(WriteSettings(p, &error)) << error;
+  s.DirNameLength = 7;
+  ASSERT_TRUE(WriteSettings(s, &error)) << error;
   EXPECT_TRUE(std::filesystem::is_symlink(testing::FsPath(dir / "qdv.ini")));
   const auto files = testing::FilesUnder(dir.Path());
   ASSERT_EQ(files.count("real.ini"), 1u);
@@ -258,29 +257,29 @@ TEST_F(SettingsTest, OnlyTheStartOfAHugeFileIsRead) {
   text.resize(1 << 20, 'x');
   dir.Write("qdv.ini", testing::InSettingsFile(text));
   std::string warning;
-  ASSERT_TRUE(ReadSettings(p, &error, &warning)) << error;
+  ASSERT_TRUE(ReadSettings(s, &error, &warning)) << error;
   EXPECT_EQ(warning.find(dir / "qdv.ini: only its first 64 KiB were read"), 0u)
       << warning;
-  EXPECT_EQ(p.Settings.DefaultDir, "/logs");
-  EXPECT_EQ(p.Settings.DirNameLength, 6);
-  EXPECT_EQ(p.Settings.Mime, 1);
+  EXPECT_EQ(s.DefaultDir, "/logs");
+  EXPECT_EQ(s.DirNameLength, 6);
+  EXPECT_EQ(s.Mime, 1);
   // A file of the usual size gives no warning.
   dir.Write("qdv.ini", testing::InSettingsFile(lines));
   warning.clear();
-  ASSERT_TRUE(ReadSettings(p, &error, &warning)) << error;
+  ASSERT_TRUE(ReadSettings(s, &error, &warning)) << error;
   EXPECT_EQ(warning, "");
 }
 
 TEST_F(SettingsTest, FindingTheFileMakesNothing) {
-  p.Settings.ProgramDir = dir / "bin";
-  std::filesystem::create_directory(testing::FsPath(p.Settings.ProgramDir));
+  s.ProgramDir = dir / "bin";
+  std::filesystem::create_directory(testing::FsPath(s.ProgramDir));
   const ScopedUserFolder user_folder(dir / "config");
   const std::string user =
       (dir / "config") + kSep + "plimber" + kSep + "qdv.ini";
   const std::string beside = (dir / "bin") + kSep + "qdv.ini";
   // Neither file: the place beside the program, not made.
-  FindSettingsPath(p);
-  EXPECT_EQ(p.Settings.SettingsPath, beside);
+  FindSettingsPath(s);
+  EXPECT_EQ(s.SettingsPath, beside);
   EXPECT_EQ(testing::FilesUnder(dir.Path()).size(), 0u);
   EXPECT_FALSE(platform::FileExists(dir / "config"));
   // The user's file when only that one is there; the one beside the
@@ -288,38 +287,38 @@ TEST_F(SettingsTest, FindingTheFileMakesNothing) {
   std::filesystem::create_directories(
       testing::FsPath((dir / "config") + kSep + "plimber"));
   dir.Write("config/plimber/qdv.ini", "");
-  FindSettingsPath(p);
-  EXPECT_EQ(p.Settings.SettingsPath, user);
+  FindSettingsPath(s);
+  EXPECT_EQ(s.SettingsPath, user);
   dir.Write("bin/qdv.ini", "");
-  FindSettingsPath(p);
-  EXPECT_EQ(p.Settings.SettingsPath, beside);
+  FindSettingsPath(s);
+  EXPECT_EQ(s.SettingsPath, beside);
 }
 
 TEST_F(SettingsTest, LocateProgramFindsThisExecutable) {
-  LocateProgram(p);
+  LocateProgram(s);
 #ifdef _WIN32
   const std::string exe = "plimber_core_tests.exe";
 #else
   const std::string exe = "plimber_core_tests";
 #endif
-  EXPECT_TRUE(std::filesystem::exists(
-      testing::FsPath(p.Settings.ProgramDir + kSep + exe)))
-      << p.Settings.ProgramDir;
-  EXPECT_EQ(p.Settings.WindowsDir, platform::WindowsDirectory());
+  EXPECT_TRUE(
+      std::filesystem::exists(testing::FsPath(s.ProgramDir + kSep + exe)))
+      << s.ProgramDir;
+  EXPECT_EQ(s.WindowsDir, platform::WindowsDirectory());
 }
 
 TEST_F(SettingsTest,
        SettingsLiveInTheUserFolderWhenTheProgramFolderIsNotWritable) {
-  p.Settings.ProgramDir = dir.Path();
-  ChooseSettingsPath(p);
-  EXPECT_EQ(p.Settings.SettingsPath, dir / "qdv.ini");
+  s.ProgramDir = dir.Path();
+  ChooseSettingsPath(s);
+  EXPECT_EQ(s.SettingsPath, dir / "qdv.ini");
 
-  p.Settings.ProgramDir = dir / "no-such-folder";
+  s.ProgramDir = dir / "no-such-folder";
   {
     const ScopedUserFolder user_folder(dir / "config");
-    ChooseSettingsPath(p);
+    ChooseSettingsPath(s);
   }
-  EXPECT_EQ(p.Settings.SettingsPath,
+  EXPECT_EQ(s.SettingsPath,
             (dir / "config") + kSep + "plimber" + kSep + "qdv.ini");
   EXPECT_TRUE(platform::IsFolder((dir / "config") + kSep + "plimber"));
 }

@@ -2,6 +2,10 @@
 // other parts.
 #include "platform/file.h"
 
+#include <algorithm>
+
+#include "platform/path.h"
+
 namespace plimber::platform {
 
 std::string PartialPath(const std::string& path) {
@@ -15,6 +19,28 @@ bool ReplaceWholeFile(const std::string& path, std::string_view data,
   const std::string partial = PartialPath(target);
   return WriteWholeFile(partial, data, error) &&
          MoveFileOver(partial, target, error);
+}
+
+bool MakeFolders(const std::string& folder, std::string* error) {
+  // Each folder from the first below the root down to `folder` itself;
+  // doubled separators make no folder of their own.
+  for (size_t start = RootLength(folder); start < folder.size();) {
+    const size_t end =
+        std::min(folder.find_first_of(kPathSeparators, start), folder.size());
+    const std::string part = folder.substr(0, end);
+    std::string reason;
+    if (end > start &&
+        MakeFolder(part, &reason) == MakeFolderResult::kOtherError) {
+      *error = part + ": " + reason;
+      return false;
+    }
+    start = end + 1;
+  }
+  if (!IsFolder(folder)) {
+    *error = folder + ": not a folder";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace plimber::platform

@@ -11,12 +11,6 @@
 
 namespace plimber::platform {
 
-#ifdef _WIN32
-inline constexpr char kPathSeparator = '\\';
-#else
-inline constexpr char kPathSeparator = '/';
-#endif
-
 // The reasons this layer gives in its own words.
 inline constexpr char kNotRegularFile[] = "not a regular file";
 inline constexpr char kSymbolicLinkInTheWay[] =
@@ -91,6 +85,11 @@ enum class MakeFolderResult {
 
 // Makes the single folder `path`; its parent must exist.
 MakeFolderResult MakeFolder(const std::string& path, std::string* error);
+
+// Makes `folder` and the folders above it that are missing, from below its
+// root (path.h); a folder that is there already is fine. On failure
+// *error is "<the folder that could not be made>: <reason>".
+bool MakeFolders(const std::string& folder, std::string* error);
 
 bool IsFolder(const std::string& path);
 // Whether anything at all exists at `path`.

@@ -23,8 +23,6 @@ bool IsFolderWritable(const std::string& folder);
 // %APPDATA%\plimber on Windows, else $XDG_CONFIG_HOME/plimber or
 // ~/.config/plimber. Empty when none can be found.
 std::string UserSettingsFolder();
-// Makes `folder` and the folders above it that are missing.
-bool MakeFolders(const std::string& folder, std::string* error);
 
 // The settings file is text in the system's ANSI code page on Windows and
 // UTF-8 elsewhere; in memory it is UTF-8.

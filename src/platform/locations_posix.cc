@@ -1,10 +1,6 @@
-#include <errno.h>
-#include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
 #include <stdlib.h>
-#include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -14,7 +10,6 @@
 #include <mach-o/dyld.h>
 #endif
 
-#include "platform/file.h"
 #include "platform/locations.h"
 
 namespace plimber::platform {
@@ -67,22 +62,6 @@ std::string UserSettingsFolder() {
   if (config != nullptr && config[0] == '/')
     return std::string(config) + "/plimber";
   return WindowsDirectory() + "/.config/plimber";
-}
-
-bool MakeFolders(const std::string& folder, std::string* error) {
-  for (size_t cut = 1; cut <= folder.size(); ++cut) {
-    if (cut != folder.size() && folder[cut] != '/') continue;
-    const std::string part = folder.substr(0, cut);
-    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
-      *error = part + ": " + strerror(errno);
-      return false;
-    }
-  }
-  if (!IsFolder(folder)) {
-    *error = folder + ": not a folder";
-    return false;
-  }
-  return true;
 }
 
 std::string SettingsTextFromFile(std::string_view bytes) {

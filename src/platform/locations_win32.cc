@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/file.h"
 #include "platform/locations.h"
 #include "platform/text_win32.h"
 
@@ -62,24 +61,6 @@ std::string UserSettingsFolder() {
   std::wstring value(size, L'\0');
   value.resize(GetEnvironmentVariableW(L"APPDATA", value.data(), size));
   return Narrow(value) + "\\plimber";
-}
-
-bool MakeFolders(const std::string& folder, std::string* error) {
-  for (size_t cut = 3; cut <= folder.size(); ++cut) {
-    if (cut != folder.size() && folder[cut] != '\\' && folder[cut] != '/')
-      continue;
-    const std::string part = folder.substr(0, cut);
-    if (!CreateDirectoryW(Widen(part).c_str(), nullptr) &&
-        GetLastError() != ERROR_ALREADY_EXISTS) {
-      *error = part + ": " + SystemMessage(GetLastError());
-      return false;
-    }
-  }
-  if (!IsFolder(folder)) {
-    *error = folder + ": not a folder";
-    return false;
-  }
-  return true;
 }
 
 std::string SettingsTextFromFile(std::string_view bytes) {

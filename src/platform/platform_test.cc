@@ -5,10 +5,11 @@
 
 #include <string>
 
-#include "global/program.h"
+#include "global/records.h"
 #include "global/settings.h"
 #include "platform/file.h"
 #include "platform/locations.h"
+#include "platform/path.h"
 #include "testing/sjis.h"
 #include "testing/temp_folder.h"
 
@@ -27,34 +28,32 @@ TEST(LocationsTest, TheProgramFolderHoldsTheRunningProgram) {
 #endif
   EXPECT_TRUE(platform::FileExists(exe));
 
-  Program p(nullptr);
-  LocateProgram(p);
-  EXPECT_EQ(p.Settings.ProgramDir + kSep + exe.substr(exe.rfind(kSep) + 1),
-            exe);
-  EXPECT_TRUE(platform::IsFolder(p.Settings.ProgramDir));
-  EXPECT_TRUE(platform::IsFolder(p.Settings.WindowsDir))
-      << p.Settings.WindowsDir;
+  Settings s;
+  LocateProgram(s);
+  EXPECT_EQ(s.ProgramDir + kSep + exe.substr(exe.rfind(kSep) + 1), exe);
+  EXPECT_TRUE(platform::IsFolder(s.ProgramDir));
+  EXPECT_TRUE(platform::IsFolder(s.WindowsDir)) << s.WindowsDir;
 #ifdef _WIN32
   // The system's own folder, with no backslash at its end, and the
   // settings' default editor inside it.
-  EXPECT_FALSE(p.Settings.WindowsDir.ends_with("\\"));
-  EXPECT_TRUE(platform::FileExists(p.Settings.WindowsDir + "\\system32"));
-  EXPECT_EQ(platform::DefaultEditorCommand(p.Settings.WindowsDir),
-            p.Settings.WindowsDir + "\\write.exe ");
+  EXPECT_FALSE(s.WindowsDir.ends_with("\\"));
+  EXPECT_TRUE(platform::FileExists(s.WindowsDir + "\\system32"));
+  EXPECT_EQ(platform::DefaultEditorCommand(s.WindowsDir),
+            s.WindowsDir + "\\write.exe ");
 #endif
 }
 
 TEST(LocationsTest, SettingsFileRoundTripsInTheSystemCodePage) {
   testing::TempFolder dir;
-  Program p(nullptr);
-  p.Settings.WindowsDir = dir.Path();
-  p.Settings.SettingsPath = dir / "qdv.ini";
+  Settings s;
+  s.WindowsDir = dir.Path();
+  s.SettingsPath = dir / "qdv.ini";
   const std::string japanese = dir / "日本語テスト";
-  p.Settings.DefaultDir = japanese;
-  p.Settings.DirNameLength = 5;
-  p.Settings.EditorCommand = "notepad ";
+  s.DefaultDir = japanese;
+  s.DirNameLength = 5;
+  s.EditorCommand = "notepad ";
   std::string error;
-  ASSERT_TRUE(WriteSettings(p, &error)) << error;
+  ASSERT_TRUE(WriteSettings(s, &error)) << error;
 
   // Logs and settings are text of the system's code page: Shift_JIS on
   // Windows as the tool is used there, UTF-8 elsewhere.
@@ -65,12 +64,12 @@ TEST(LocationsTest, SettingsFileRoundTripsInTheSystemCodePage) {
                                 "\r\n[DirName]=5\r\n[Editor]=notepad \r\n"))
       << bytes;
 
-  p.Settings.DefaultDir.clear();
-  p.Settings.EditorCommand.clear();
-  ASSERT_TRUE(ReadSettings(p, &error)) << error;
-  EXPECT_EQ(p.Settings.DefaultDir, japanese);
-  EXPECT_EQ(p.Settings.DirNameLength, 5);
-  EXPECT_EQ(p.Settings.EditorCommand, "notepad ");
+  s.DefaultDir.clear();
+  s.EditorCommand.clear();
+  ASSERT_TRUE(ReadSettings(s, &error)) << error;
+  EXPECT_EQ(s.DefaultDir, japanese);
+  EXPECT_EQ(s.DirNameLength, 5);
+  EXPECT_EQ(s.EditorCommand, "notepad ");
 }
 
 TEST(FilesTest, PathsWithJapaneseNamesAndDoubledSeparators) {

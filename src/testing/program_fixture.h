@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "convert/log_buffer.h"
-#include "global/program.h"
+#include "convert/program.h"
+#include "convert/workspace.h"
 #include "testing/scripted_host.h"
 
 namespace plimber::testing {
@@ -14,18 +15,24 @@ namespace plimber::testing {
 struct ProgramFixture {
   ScriptedHost Host;
   Program P{&Host};
+  // The report of the log in hand, and the run's message files.
+  LogReport Report;
+  WrittenFiles Written;
+  LogContext Context{P.Options, Host, false,         P.Config.DirNameLength,
+                     Written,   {},   P.Run.Failures};
 
   ProgramFixture() { P.Options.ServiceMailDomain = "forum.example"; }
 
-  // Puts `bytes` into the log buffer as if read from a file, lines split and
-  // header lines flagged, with a report opened for the log.
-  void Load(std::string_view bytes) {
-    P.Log.Text.assign(bytes);
-    P.Log.Lines.clear();
-    P.Log.HeaderFlags.clear();
-    P.Run.ScanState = kScanNoHeader;
-    P.Run.Reports.assign(1, LogReport{});
-    SplitLines(P);
+  // Puts `bytes` into the log buffer as if read from a file in Shift_JIS,
+  // lines split and header lines flagged. Returns the number of header
+  // lines.
+  size_t Load(std::string_view bytes) {
+    LogBuffer& log = P.Work.Log;
+    log.Text.assign(bytes);
+    log.Lines.clear();
+    log.HeaderFlags.clear();
+    P.Work.LogCodePage = &ShiftJis();
+    return SplitLines(ShiftJis(), &log, &P.Work.LineColumns);
   }
 };
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/conversion_run.h"
+#include "convert/failures.h"
 
 namespace plimber::testing {
 
@@ -14,15 +14,15 @@ std::string ScriptedHost::FileNameAt(int position) {
   return Files.at(static_cast<size_t>(position)).Name;
 }
 
-int16_t ScriptedHost::AskUser(std::string_view text, int16_t buttons,
-                              std::string_view title) {
-  Events.push_back("ask " + std::string(title));
-  Questions.push_back({std::string(text), buttons, std::string(title)});
+Answer ScriptedHost::AskUser(const Question& question) {
+  Events.push_back("ask " + question.Title);
+  Questions.push_back(question);
   if (Answers.empty()) {
-    ADD_FAILURE() << "unexpected question" << title << "\n" << text;
-    return kAnswerCancel;
+    ADD_FAILURE() << "unexpected question" << question.Title << "\n"
+                  << question.Text;
+    return Answer::kCancel;
   }
-  const int16_t answer = Answers.front();
+  const Answer answer = Answers.front();
   Answers.pop_front();
   return answer;
 }
@@ -33,6 +33,16 @@ void ScriptedHost::SetStatusText(int panel, std::string_view text) {
 
 void ScriptedHost::SetStatusBold(bool bold) {
   Events.push_back(bold ? "bold" : "regular");
+}
+
+void ScriptedHost::LogStarting(const LogReport& report) {
+  Logs.push_back("start " + report.Name);
+}
+
+void ScriptedHost::LogFinished(const LogReport& report) {
+  static constexpr const char* kOutcomes[] = {"converted", "skipped", "failed"};
+  Logs.push_back("done " + report.Name + " " +
+                 kOutcomes[static_cast<int>(report.Outcome)]);
 }
 
 void ScriptedHost::ReportFailures(const std::vector<Failure>& failures) {

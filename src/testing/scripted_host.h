@@ -12,12 +12,6 @@
 
 namespace plimber::testing {
 
-struct Question {
-  std::string Text;
-  int16_t Buttons;
-  std::string Title;
-};
-
 class ScriptedHost : public HostWindow {
  public:
   struct Entry {
@@ -28,12 +22,15 @@ class ScriptedHost : public HostWindow {
   std::vector<Entry> Files;
   std::string Folder;
   std::string LengthText = "3";
-  std::deque<int16_t> Answers;  // taken in order by AskUser
+  std::deque<Answer> Answers;  // taken in order by AskUser
 
   // "ask <title>", "status1 <text>", "status2 <text>", "bold", "regular",
   // "beep", "failures <count>".
   std::vector<std::string> Events;
   std::vector<Question> Questions;
+  // "start <name>" and "done <name> <converted|skipped|failed>", for each
+  // log the run took in hand.
+  std::vector<std::string> Logs;
   // The failures of the last run that reported any, and their English texts.
   std::vector<Failure> Reported;
   std::vector<std::string> Failures;
@@ -41,13 +38,14 @@ class ScriptedHost : public HostWindow {
   int FileCount() override { return static_cast<int>(Files.size()); }
   bool IsFileSelected(int position) override;
   std::string FileNameAt(int position) override;
-  std::string ShownFolder() override { return Folder; }
+  std::string ShownFolder(int) override { return Folder; }
   std::string FolderNameLengthText() override { return LengthText; }
-  int16_t AskUser(std::string_view text, int16_t buttons,
-                  std::string_view title) override;
+  Answer AskUser(const Question& question) override;
   void SetStatusText(int panel, std::string_view text) override;
   void SetStatusBold(bool bold) override;
   void Beep() override { Events.push_back("beep"); }
+  void LogStarting(const LogReport& report) override;
+  void LogFinished(const LogReport& report) override;
   void ReportFailures(const std::vector<Failure>& failures) override;
 };
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/file.h"
+#include "platform/path.h"
 
 namespace plimber::testing {
 

@@ -1,0 +1,42 @@
+// The fixed choices of a conversion run, like leveldb::Options: every field
+// has its default, and a run only reads them.
+#ifndef PLIMBER_CONVERT_OPTIONS_H_
+#define PLIMBER_CONVERT_OPTIONS_H_
+
+#include <string>
+
+#include "convert/code_page.h"
+#include "global/records.h"
+#include "plimber_config.h"
+
+namespace plimber {
+
+struct ConversionOptions {
+  // The code page of the logs.
+  // Default: Shift_JIS.
+  const CodePage* LogCodePage = &ShiftJis();
+  // Each log's code page is told from its bytes instead (LogCodePage is
+  // then not used).
+  // Default: false.
+  bool DetectCodePage = false;
+  // Message files with MIME headers, encoded words and Message-Ids unique
+  // across logs, instead of the plain layout.
+  // Default: false.
+  bool Mime = false;
+  // When not empty, the run's messages also go into one mbox file at this
+  // path (mbox.h).
+  // Default: empty.
+  std::string MboxPath;
+  // The online service's mail domain, written after "@" in every From field.
+  // Default: PLIMBER_MAIL_DOMAIN of the build.
+  std::string ServiceMailDomain = kDefaultMailDomain;
+};
+
+// Sets the code page (or its detection) and the layout of *options from
+// settings.Encoding and settings.Mime, for a run started in the window.
+void TakeConversionSettings(const Settings& settings,
+                            ConversionOptions* options);
+
+}  // namespace plimber
+
+#endif  // PLIMBER_CONVERT_OPTIONS_H_

@@ -1,0 +1,13 @@
+#include "convert/workspace.h"
+
+namespace plimber {
+
+void Workspace::Release() {
+  Log = LogBuffer();
+  Fields = MessageFields();
+  LineColumns = Columns();
+  std::string().swap(Composed);
+  std::string().swap(EmlPath);
+}
+
+}  // namespace plimber
