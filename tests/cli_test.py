@@ -61,6 +61,16 @@ class CliTest(unittest.TestCase):
             (("-n", "abc", log), b"the folder-name length 'abc' is not a number from 0 to 32767"),
             (("-n", "40000", log), b"the folder-name length '40000' is not a number"),
             (("-n",), b"-n needs a number"),
+            (("--dir-name-length",), b"--dir-name-length needs a number"),
+            (("--dir-name-length=", log), b"the folder-name length '' is not"),
+            (("-n=5", log), b"the folder-name length '=5' is not"),
+            (("--encoding",), b"--encoding needs a code page name"),
+            (("--encoding=latin-1", log), b"unknown encoding 'latin-1'"),
+            (("--mbox",), b"--mbox needs a file name"),
+            (("--mbox=", log), b"--mbox needs a file name"),
+            (("-yq", log), b"unknown option '-yq'"),
+            (("--yes=1", log), b"unknown option '--yes=1'"),
+            (("--frobnicate", "--help"), b"unknown option '--frobnicate'"),
             ((log,), b"standard input is not a terminal"),
         ]
         for args, message in cases:
@@ -68,6 +78,43 @@ class CliTest(unittest.TestCase):
             self.assertEqual(r.returncode, 2, args)
             self.assertIn(b"plimber-cli: error: " + message, r.stderr, args)
         self.assertFalse(os.path.exists(os.path.join(self.dir, "a.l")))
+
+    def test_options_take_their_values_in_every_spelling(self):
+        message = b"No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\n"
+        cases = [
+            (("-n", "5"), "abcde"),
+            (("-n5",), "abcde"),
+            (("--dir-name-length", "5"), "abcde"),
+            (("--dir-name-length=5",), "abcde"),
+            # The last one given counts.
+            (("-n", "2", "-n4"), "abcd"),
+        ]
+        for args, folder in cases:
+            with self.subTest(args=args):
+                log = self.write("abcdefgh.log", message)
+                r = self.run_cli("--yes", *args, log)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertTrue(os.path.isfile(
+                    os.path.join(self.dir, folder, "00001.eml")))
+                shutil.rmtree(os.path.join(self.dir, folder))
+        for args in (("--encoding", "auto"), ("--encoding=auto",)):
+            with self.subTest(args=args):
+                r = self.run_cli("--yes", *args, log)
+                self.assertIn(b"(read as shift_jis)", r.stdout)
+                shutil.rmtree(os.path.join(self.dir, "abc"))
+        for n, args in enumerate((("--mbox", "one.mbox"), ("--mbox=two.mbox",))):
+            with self.subTest(args=args):
+                r = subprocess.run([CLI, "--yes", *args, log], cwd=self.dir,
+                                   stdin=subprocess.DEVNULL,
+                                   capture_output=True, timeout=60)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertTrue(os.path.isfile(
+                    os.path.join(self.dir, ("one.mbox", "two.mbox")[n])))
+                shutil.rmtree(os.path.join(self.dir, "abc"))
+        # --help and --version stop the command where they stand.
+        r = self.run_cli("--help", "--frobnicate")
+        self.assertEqual(r.returncode, 0)
+        self.assertTrue(r.stdout.startswith(b"usage: plimber-cli"), r.stdout)
 
     def test_samples_convert_byte_for_byte(self):
         for name in os.listdir(SAMPLES):

@@ -426,6 +426,30 @@ TEST_F(RunTest, TheBoxDecidesTheFolderNameLength) {
   }
 }
 
+TEST_F(RunTest, TheHostHearsOfEachLogAsItStartsAndIsDone) {
+  f.P.Run.FullAuto = true;
+  AddFile("notes.txt", kNotALog);
+  f.Host.Files.push_back({"missing.log", true});
+  AddFile("alpha.log", kLog);
+  AddFile("skipme.log", kLog, false);
+  AddFile("abc.log", kNotALog);
+  AnswerWith({Answer::kOk, Answer::kOk, Answer::kCancel});
+  Run();
+  EXPECT_EQ(f.Host.Logs, (Events{"start notes.txt", "done notes.txt skipped",
+                                 "start missing.log", "done missing.log failed",
+                                 "start alpha.log", "done alpha.log converted",
+                                 "start abc.log", "done abc.log skipped"}));
+  // Each log is started after its start question and before its status
+  // texts, and done with before its beep.
+  EXPECT_EQ(
+      f.Host.Events,
+      (Events{"ask  start?", "status1 working!", "status2 notes.txt",
+              "ask  log?", "beep", "status1 working!", "status2 missing.log",
+              "beep", "status1 working!", "status2 alpha.log", "beep",
+              "status1 working!", "status2 abc.log", "ask  log?", "status1 end",
+              "failures 1"}));
+}
+
 TEST_F(RunTest, FolderNamesCountCharactersNotBytes) {
   AddFile("日本語テスト.log", kLog);
   AnswerWith({Answer::kOk});

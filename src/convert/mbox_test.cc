@@ -53,11 +53,15 @@ TEST(MboxTest, EachMessageFollowsItsFromLine) {
                     &mbox);
   AppendMboxMessage(Fields("A B", "/11/04", ""), "forum.example", second,
                     &mbox);
+  // A time that is no time of day is no better than none.
+  AppendMboxMessage(Fields("C", "99/03/05", "25:61"), "forum.example", second,
+                    &mbox);
   EXPECT_EQ(mbox,
             "From XYZ01234@forum.example Fri Mar  5 21:34:00 1999\r\n"
             "Subject: a\r\n\r\n>From now on\r\n\r\n\r\n"
             "From MAILER-DAEMON Mon Mar 21 00:00:00 2005\r\n" +
                 second + "From MAILER-DAEMON Thu Jan  1 00:00:00 1970\r\n" +
+                second + "From C@forum.example Fri Mar  5 00:00:00 1999\r\n" +
                 second);
 }
 

@@ -5,6 +5,75 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// The double-quoted part that starts at command[*i] ('"'), appended to
+// *word; *i moves past its closing quote. A backslash escapes \ " $ and `
+// there, and a line end after it is dropped.
+bool TakeDoubleQuoted(std::string_view command, size_t* i, std::string* word,
+                      std::string* error) {
+  for (++*i;; ++*i) {
+    if (*i >= command.size()) {
+      *error = "a double quote (\") is not closed";
+      return false;
+    }
+    const char d = command[*i];
+    if (d == '"') break;
+    if (d == '\\' && *i + 1 < command.size()) {
+      const char next = command[*i + 1];
+      if (next == '\\' || next == '"' || next == '$' || next == '`') {
+        word->push_back(next);
+        ++*i;
+        continue;
+      }
+      if (next == '\n') {
+        ++*i;
+        continue;
+      }
+    }
+    word->push_back(d);
+  }
+  ++*i;
+  return true;
+}
+
+// One argument after the program name, from command[*i] up to the blank
+// that ends it; *i moves to that blank.
+std::string TakeWindowsArgument(std::string_view command, size_t* i) {
+  std::string word;
+  bool in_quotes = false;
+  while (*i < command.size()) {
+    const char c = command[*i];
+    if (!in_quotes && (c == ' ' || c == '\t')) break;
+    if (c == '\\') {
+      size_t run = 0;
+      while (*i < command.size() && command[*i] == '\\') {
+        ++run;
+        ++*i;
+      }
+      if (*i < command.size() && command[*i] == '"') {
+        word.append(run / 2, '\\');
+        if (run % 2 == 1) {
+          word.push_back('"');
+          ++*i;
+        }
+      } else {
+        word.append(run, '\\');
+      }
+    } else if (c == '"') {
+      if (in_quotes && *i + 1 < command.size() && command[*i + 1] == '"') {
+        word.push_back('"');
+        *i += 2;
+      } else {
+        in_quotes = !in_quotes;
+        ++*i;
+      }
+    } else {
+      word.push_back(c);
+      ++*i;
+    }
+  }
+  return word;
+}
+
 }  // namespace
 
 bool SplitPosixCommand(std::string_view command,
@@ -39,30 +108,7 @@ bool SplitPosixCommand(std::string_view command,
       word.append(command.substr(i + 1, close - i - 1));
       i = close + 1;
     } else if (c == '"') {
-      ++i;
-      for (;;) {
-        if (i >= command.size()) {
-          *error = "a double quote (\") is not closed";
-          return false;
-        }
-        const char d = command[i];
-        if (d == '"') break;
-        if (d == '\\' && i + 1 < command.size()) {
-          const char next = command[i + 1];
-          if (next == '\\' || next == '"' || next == '$' || next == '`') {
-            word.push_back(next);
-            i += 2;
-            continue;
-          }
-          if (next == '\n') {
-            i += 2;
-            continue;
-          }
-        }
-        word.push_back(d);
-        ++i;
-      }
-      ++i;
+      if (!TakeDoubleQuoted(command, &i, &word, error)) return false;
     } else {
       word.push_back(c);
       ++i;
@@ -97,40 +143,7 @@ bool SplitWindowsCommand(std::string_view command,
   for (;;) {
     while (i < command.size() && (command[i] == ' ' || command[i] == '\t')) ++i;
     if (i >= command.size()) return true;
-    std::string word;
-    bool in_quotes = false;
-    while (i < command.size()) {
-      const char c = command[i];
-      if (!in_quotes && (c == ' ' || c == '\t')) break;
-      if (c == '\\') {
-        size_t run = 0;
-        while (i < command.size() && command[i] == '\\') {
-          ++run;
-          ++i;
-        }
-        if (i < command.size() && command[i] == '"') {
-          word.append(run / 2, '\\');
-          if (run % 2 == 1) {
-            word.push_back('"');
-            ++i;
-          }
-        } else {
-          word.append(run, '\\');
-        }
-      } else if (c == '"') {
-        if (in_quotes && i + 1 < command.size() && command[i + 1] == '"') {
-          word.push_back('"');
-          i += 2;
-        } else {
-          in_quotes = !in_quotes;
-          ++i;
-        }
-      } else {
-        word.push_back(c);
-        ++i;
-      }
-    }
-    words->push_back(std::move(word));
+    words->push_back(TakeWindowsArgument(command, &i));
   }
 }
 
