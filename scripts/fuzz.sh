@@ -17,7 +17,7 @@ targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(header_line log settings)
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" >/dev/null
+cmake --build --preset fuzz -j "${PLIMBER_JOBS:-$(nproc)}" >/dev/null
 
 build=build/fuzz
 mkdir -p "$build/findings" "$build/seeds"

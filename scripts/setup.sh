@@ -26,8 +26,8 @@ test_packages=(
   xvfb xauth openbox x11-utils
   # the benchmark (bench/run.sh) and its peers
   libbenchmark-dev time git
-  # fuzzing (clang's libFuzzer and sanitizer runtimes)
-  clang-14 libclang-rt-14-dev
+  # fuzzing (clang's libFuzzer and sanitizer runtimes), and clang-tidy
+  clang-14 libclang-rt-14-dev clang-tidy-14
   # the Windows build: MinGW-w64, Qt from Debian's own source
   # (scripts/qt-mingw.sh), and the tests under Wine in a Japanese locale
   g++-mingw-w64-x86-64-posix dpkg-dev perl xz-utils

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds Plimber and runs every test: the optimised build, the build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each fuzz
-# target, and the Windows build (with Qt for MinGW, built once by
-# scripts/qt-mingw.sh) with its tests under Wine and its zip package.
+# Builds Plimber and runs every test: the optimised build, with clang-tidy
+# over the core (scripts/tidy.sh), the build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, a short run of each fuzz target, and the
+# Windows build (with Qt for MinGW, built once by scripts/qt-mingw.sh) with
+# its tests under Wine and its zip package. PLIMBER_JOBS sets how many jobs
+# run at once (default: one per processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
-jobs=$(nproc)
+jobs=${PLIMBER_JOBS:-$(nproc)}
+export PLIMBER_JOBS=$jobs
 for preset in default asan; do
   echo "== $preset"
   # The optimised build also compiles the benchmark, so that it keeps
@@ -16,6 +19,7 @@ for preset in default asan; do
   cmake --preset "$preset" "${extra[@]}" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
+  if [ "$preset" = default ]; then scripts/tidy.sh; fi
 done
 echo "== fuzz"
 scripts/fuzz.sh "${PLIMBER_FUZZ_SECONDS:-20}"

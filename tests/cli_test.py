@@ -6,9 +6,9 @@ import os
 import pty
 import shutil
 import subprocess
-import sys
-import tempfile
 import unittest
+
+import cli_testing
 
 CLI = None
 SAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "samples")
@@ -24,26 +24,8 @@ def eml(sender, subject, date, number, reply, body):
     return sjis(head) + body + b"\r\n\r\n"
 
 
-class CliTest(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="plimber-cli-test-")
-
-    def tearDown(self):
-        shutil.rmtree(self.dir)
-
-    def run_cli(self, *args, stdin=subprocess.DEVNULL):
-        return subprocess.run([CLI, *args], stdin=stdin, capture_output=True,
-                              timeout=60)
-
-    def write(self, name, data):
-        path = os.path.join(self.dir, name)
-        with open(path, "wb") as f:
-            f.write(data)
-        return path
-
-    def read(self, *parts):
-        with open(os.path.join(self.dir, *parts), "rb") as f:
-            return f.read()
+class CliTest(cli_testing.CliTestCase):
+    PREFIX = "plimber-cli-test-"
 
     def test_help_and_version(self):
         for flag, text in (("--help", b"usage: plimber-cli"),
@@ -104,9 +86,7 @@ class CliTest(unittest.TestCase):
                 shutil.rmtree(os.path.join(self.dir, "abc"))
         for n, args in enumerate((("--mbox", "one.mbox"), ("--mbox=two.mbox",))):
             with self.subTest(args=args):
-                r = subprocess.run([CLI, "--yes", *args, log], cwd=self.dir,
-                                   stdin=subprocess.DEVNULL,
-                                   capture_output=True, timeout=60)
+                r = self.run_cli("--yes", *args, log, cwd=self.dir)
                 self.assertEqual(r.returncode, 0, r.stderr)
                 self.assertTrue(os.path.isfile(
                     os.path.join(self.dir, ("one.mbox", "two.mbox")[n])))
@@ -271,5 +251,5 @@ class CliTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    CLI = sys.argv.pop(1)
+    CLI = cli_testing.take_program()
     unittest.main(verbosity=2)

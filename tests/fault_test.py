@@ -22,6 +22,8 @@ import tempfile
 import threading
 import unittest
 
+import cli_testing
+
 CLI = None
 NOBODY = 65534
 
@@ -102,31 +104,18 @@ UNPRIVILEGED = None
 MEMORY_LIMIT = None
 
 
-class FaultTest(unittest.TestCase):
+class FaultTest(cli_testing.CliTestCase):
+    PREFIX = "plimber-fault-test-"
+
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="plimber-fault-test-")
+        super().setUp()
         # An unprivileged run must reach the logs and make its folders.
         os.chmod(self.dir, 0o777)
-
-    def tearDown(self):
-        shutil.rmtree(self.dir)
 
     def fresh(self):
         shutil.rmtree(self.dir)
         os.mkdir(self.dir)
         os.chmod(self.dir, 0o777)
-
-    def path(self, *parts):
-        return os.path.join(self.dir, *parts)
-
-    def write(self, name, data):
-        with open(self.path(name), "wb") as f:
-            f.write(data)
-        return self.path(name)
-
-    def read(self, *parts):
-        with open(self.path(*parts), "rb") as f:
-            return f.read()
 
     def as_user(self, user):
         """The command prefix for `user`, "root" or "nobody"; skips the
@@ -139,10 +128,9 @@ class FaultTest(unittest.TestCase):
 
     def run_cli(self, *args, preexec_fn=None, user="root", yes=True,
                 cli=None, env=None):
-        argv = self.as_user(user) + [cli or CLI] + (["--yes"] if yes else [])
-        return subprocess.run(argv + list(args), stdin=subprocess.DEVNULL,
-                              capture_output=True, timeout=60,
-                              preexec_fn=preexec_fn, env=env)
+        return super().run_cli(*(["--yes"] if yes else []), *args,
+                               prefix=self.as_user(user), program=cli,
+                               preexec_fn=preexec_fn, env=env)
 
     def interactive(self, answers, *args, user="root"):
         """Runs the tool with a terminal on standard input and `answers`
@@ -543,12 +531,14 @@ class FaultTest(unittest.TestCase):
         self.assertFalse(os.path.exists(self.path("pip")))
 
 
-class SettingsFaultTest(unittest.TestCase):
+class SettingsFaultTest(cli_testing.CliTestCase):
     """The settings file as plimber-cli meets it: a copy of the tool in a
     folder of its own, with the settings file beside it."""
 
+    PREFIX = "plimber-settings-test-"
+
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="plimber-settings-test-")
+        super().setUp()
         self.bin = os.path.join(self.dir, "bin")
         os.mkdir(self.bin)
         self.cli = shutil.copy(CLI, self.bin)
@@ -561,12 +551,8 @@ class SettingsFaultTest(unittest.TestCase):
         self.env = dict(os.environ, HOME=self.home,
                         XDG_CONFIG_HOME=os.path.join(self.home, "config"))
 
-    def tearDown(self):
-        shutil.rmtree(self.dir)
-
     def run_cli(self, *args):
-        return subprocess.run([self.cli, *args], stdin=subprocess.DEVNULL,
-                              capture_output=True, timeout=60, env=self.env)
+        return super().run_cli(*args, program=self.cli, env=self.env)
 
     def write_ini(self, data, size=None):
         with open(self.ini, "wb") as f:
@@ -652,7 +638,7 @@ class MboxMemoryTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    CLI = sys.argv.pop(1)
+    CLI = cli_testing.take_program()
     UNPRIVILEGED = unprivileged()
     MEMORY_LIMIT = memory_limit_works()
     unittest.main(verbosity=2)

@@ -8,11 +8,10 @@ import email.policy
 import mailbox
 import os
 import re
-import shutil
-import subprocess
-import sys
 import tempfile
 import unittest
+
+import cli_testing
 
 CLI = None
 
@@ -73,16 +72,11 @@ PLAIN_00202 = (
 ).encode("cp932")
 
 
-class MailReadersTest(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="plimber-mail-test-")
-
-    def tearDown(self):
-        shutil.rmtree(self.dir)
+class MailReadersTest(cli_testing.CliTestCase):
+    PREFIX = "plimber-mail-test-"
 
     def run_cli(self, *args):
-        return subprocess.run([CLI, "--yes", *args], stdin=subprocess.DEVNULL,
-                              capture_output=True, timeout=60)
+        return super().run_cli("--yes", *args)
 
     def convert(self, name, data, *args, folder_name=None):
         """Writes the log into a folder of its own, converts it and returns
@@ -306,5 +300,5 @@ class MailReadersTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    CLI = sys.argv.pop(1)
+    CLI = cli_testing.take_program()
     unittest.main(verbosity=2)

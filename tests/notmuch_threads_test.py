@@ -5,9 +5,9 @@ database, and its threads must be the reply tree."""
 
 import os
 import shutil
-import tempfile
 import unittest
 
+import cli_testing
 import reader_tools as tools
 
 CLI = None
@@ -26,14 +26,13 @@ TREE = {
 }
 
 
-class NotmuchThreadsTest(unittest.TestCase):
+class NotmuchThreadsTest(cli_testing.CliTestCase):
+    PREFIX = "plimber-notmuch-test-"
+
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="plimber-notmuch-test-")
+        super().setUp()
         self.maildir = tools.make_maildir(os.path.join(self.dir, "mail"))
         self.notmuch = tools.Notmuch(self.dir, self.maildir)
-
-    def tearDown(self):
-        shutil.rmtree(self.dir)
 
     def convert(self, names, *args):
         """Converts logs of the made-up tree under `names` in one run and

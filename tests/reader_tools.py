@@ -9,9 +9,9 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
-import unittest
+
+import cli_testing
 
 # The Debian package of each tool, for the message when one is missing.
 PACKAGES = {"formail": "procmail", "reformail": "maildrop", "mutt": "mutt",
@@ -28,7 +28,7 @@ def cli_from_arguments(*needed):
     """Takes plimber-cli's path off the command line for a test program,
     and ends the program with a message when a tool of `needed` is not
     installed."""
-    cli = sys.argv.pop(1)
+    cli = cli_testing.take_program()
     missing = missing_tools(*needed)
     if missing:
         sys.exit(f"not installed: {', '.join(missing)} (scripts/setup.sh "
@@ -256,19 +256,11 @@ def sorted_threads(threads):
 
 
 
-class ReaderTestCase(unittest.TestCase):
+class ReaderTestCase(cli_testing.CliTestCase):
     """A test with a temporary folder of its own and mutt set up in it."""
 
+    PREFIX = "plimber-readers-test-"
+
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="plimber-readers-test-")
+        super().setUp()
         self.mutt = Mutt(self.dir)
-
-    def tearDown(self):
-        shutil.rmtree(self.dir)
-
-    def write(self, name, data):
-        """Writes `data` to the file `name` in the folder; returns its path."""
-        path = os.path.join(self.dir, name)
-        with open(path, "wb") as f:
-            f.write(data)
-        return path

@@ -9,8 +9,9 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
+
+import cli_testing
 
 RUNNER = CLI = None
 
@@ -24,22 +25,13 @@ def sjis(text):
     return text.encode("cp932")
 
 
-class WineCliTest(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="plimber-wine-test-")
-
-    def tearDown(self):
-        shutil.rmtree(self.dir)
+class WineCliTest(cli_testing.CliTestCase):
+    PREFIX = "plimber-wine-test-"
+    # Starting Wine takes a while, more so on a busy machine.
+    TIMEOUT = 120
 
     def run_cli(self, *args):
-        return subprocess.run([RUNNER, CLI, *args], stdin=subprocess.DEVNULL,
-                              capture_output=True, timeout=120)
-
-    def write(self, name, data):
-        path = os.path.join(self.dir, name)
-        with open(path, "wb") as f:
-            f.write(data)
-        return path
+        return super().run_cli(*args, prefix=[RUNNER])
 
     def test_a_japanese_log_name_converts_byte_for_byte(self):
         body = sjis("波野です。\r\n\r\n　全角の空白はそのまま。\r\n")
@@ -126,5 +118,6 @@ class WineCliTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    RUNNER, CLI = sys.argv.pop(1), sys.argv.pop(1)
+    RUNNER = sys.argv.pop(1)
+    CLI = cli_testing.take_program()
     unittest.main(verbosity=2)

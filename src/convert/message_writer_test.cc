@@ -309,7 +309,7 @@ TEST(ComposeMimeMessageTest, AVeryLongFolderNameKeepsTheIdLineWhole) {
       MimeFields("00001", "A", "a", "s", "99/01/01", "10:00", "00001"),
       ShiftJis(), "forum.example", folder, "", &out);
   const size_t begin = out.find("Message-Id: <") + 13;
-  const std::string id = out.substr(begin, out.find("@", begin) - begin);
+  const std::string id = out.substr(begin, out.find('@', begin) - begin);
   EXPECT_LE(id.size(), 900u);
   EXPECT_GT(id.size(), 890u);
   EXPECT_EQ(id.rfind("00001.%E6%97%A5", 0), 0u) << id;

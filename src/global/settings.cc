@@ -18,7 +18,7 @@ constexpr std::string_view kDefaultMarker = "z";
 constexpr int16_t kDefaultDirNameLength = 3;
 // Five lines of paths and names fit many times over; a bigger file is not
 // read to its end.
-constexpr size_t kMostSettingsBytes = 64 * 1024;
+constexpr size_t kMostSettingsBytes = size_t{64} << 10;
 
 // One line of the file: its label, the value ResetSettings writes, and how
 // the value goes into the record and comes out of it. A value starts at the

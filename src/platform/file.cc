@@ -31,7 +31,7 @@ bool MakeFolders(const std::string& folder, std::string* error) {
     std::string reason;
     if (end > start &&
         MakeFolder(part, &reason) == MakeFolderResult::kOtherError) {
-      *error = part + ": " + reason;
+      error->assign(part).append(": ").append(reason);
       return false;
     }
     start = end + 1;

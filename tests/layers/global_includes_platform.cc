@@ -1,0 +1,3 @@
+// Builds: global/ stands on platform/.
+#include "global/records.h"
+#include "platform/path.h"
