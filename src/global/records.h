@@ -132,15 +132,16 @@ struct RunState {
   std::vector<Failure> Failures;
 };
 
-// The longest folder-name length a run takes from the window or the command
-// line.
+// The folder-name length without a setting, and the longest a run takes
+// from the window or the command line.
+inline constexpr int16_t kDefaultDirNameLength = 3;
 inline constexpr int16_t kMaxDirNameLength = 32767;
 
 // The user's settings and the program's own locations (settings.h reads and
 // writes them).
 struct Settings {
   std::string DefaultDir;
-  int16_t DirNameLength = 3;
+  int16_t DirNameLength = kDefaultDirNameLength;
   std::string EditorCommand;
   std::string SettingsPath;
   std::string WindowsDir;

@@ -15,7 +15,6 @@ namespace {
 
 constexpr char kSettingsFileName[] = "qdv.ini";
 constexpr std::string_view kDefaultMarker = "z";
-constexpr int16_t kDefaultDirNameLength = 3;
 // Five lines of paths and names fit many times over; a bigger file is not
 // read to its end.
 constexpr size_t kMostSettingsBytes = size_t{64} << 10;
@@ -62,7 +61,7 @@ void TakeMime(std::string_view value, Settings& s) {
 constexpr SettingsLine kSettingsLines[] = {
     {"[DefaultDir]=", kDefaultMarker, TakeDefaultDir,
      [](const Settings& s) { return s.DefaultDir; }},
-    {"[DirName]=", "3", TakeDirNameLength,
+    {"[DirName]=", "3", TakeDirNameLength,  // kDefaultDirNameLength
      [](const Settings& s) { return std::to_string(s.DirNameLength); }},
     {"[Editor]=", kDefaultMarker, TakeEditorCommand,
      [](const Settings& s) { return s.EditorCommand; }},
