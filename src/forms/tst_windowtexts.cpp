@@ -129,7 +129,14 @@ void TestWindowTexts::initTestCase() {
   program_ = std::make_unique<Program>(nullptr);
   main_ = std::make_unique<Form1>(*program_, services);
   Settings& s = program_->Settings;
-  s.DefaultDir = logs.toStdString();
+  // The Options window shows the default folder as text only: a long path
+  // of the same length on every system, whatever the temporary folder here
+  // (Windows' is much longer than Linux's /tmp).
+  s.DefaultDir =
+      QDir::toNativeSeparators(
+          QDir::rootPath() +
+          QStringLiteral("tst_windowtexts-AbCdEf/ログ/趣味のフォーラム"))
+          .toStdString();
   s.EditorCommand = "/usr/bin/mousepad ";
   main_->optionsWindow()->refreshLabels();
   main_->setFolderPath(logs);
