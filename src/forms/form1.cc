@@ -614,7 +614,8 @@ void Form1::ReportFailures(const std::vector<Failure>& failures) {
   QStringList shown;
   QStringList all;
   for (const Failure& failure : failures) {
-    const QString line = FailureLine(failure);
+    // A mark before each, as a long one takes more than a line.
+    const QString line = QStringLiteral("・") + FailureLine(failure);
     all << line;
     if (static_cast<size_t>(shown.size()) < kShown) shown << line;
   }

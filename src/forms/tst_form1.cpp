@@ -738,11 +738,11 @@ void TestForm1::runReportsItsFailuresTogether() {
       QStringLiteral("書き込めなかったメッセージファイルがあります（1 件）。"));
   QCOMPARE(lines[2], QString());
   QVERIFY2(lines[3].startsWith(
-               QStringLiteral("作成ディレクトリ「") + Native(logs_ + "/gar") +
+               QStringLiteral("・作成ディレクトリ「") + Native(logs_ + "/gar") +
                QStringLiteral("」を作成できませんでした。理由: ")),
            qPrintable(lines[3]));
   QVERIFY2(
-      lines[4].startsWith(QStringLiteral("メッセージファイル「") +
+      lines[4].startsWith(QStringLiteral("・メッセージファイル「") +
                           Native(logs_ + "/tra/00998.eml") +
                           QStringLiteral("」を書き込めませんでした。理由: ")),
       qPrintable(lines[4]));
@@ -757,10 +757,11 @@ void TestForm1::failuresAreToldInJapanese_data() {
   QTest::addColumn<QByteArray>("reason");
   // FILE stands for the file in the system's notation.
   QTest::addColumn<QString>("told");
+  // Each failure on a line of its own, after a mark.
   const QString log_failed =
-      QStringLiteral("変換できなかったログがあります（1 件）。\n\n");
+      QStringLiteral("変換できなかったログがあります（1 件）。\n\n・");
   const QString message_failed = QStringLiteral(
-      "書き込めなかったメッセージファイルがあります（1 件）。\n\n");
+      "書き込めなかったメッセージファイルがあります（1 件）。\n\n・");
   QTest::newRow("reading a log: the system's reason")
       << int(Activity::kReadingLog) << "a.log"
       << QByteArray("Permission denied")
@@ -810,7 +811,7 @@ void TestForm1::failuresAreToldInJapanese_data() {
       << int(Activity::kWritingMbox) << "all.mbox"
       << QByteArray("No space left on device")
       << QStringLiteral(
-             "書き込めなかった mbox ファイルがあります（1 件）。\n\n"
+             "書き込めなかった mbox ファイルがあります（1 件）。\n\n・"
              "mbox ファイル「FILE」を書き込めませんでした。"
              "理由: No space left on device");
 }
