@@ -62,12 +62,15 @@ bool ShootStartQuestion(Form1& window, Program& program, const QString& path,
   run.SelectedNames = {window.FileCount() > 0 ? window.FileNameAt(0) : ""};
   run.FileIndex = 0;
   bool saved = false;
-  QTimer::singleShot(0, [&] {
+  QTimer shoot;
+  shoot.setSingleShot(true);
+  QObject::connect(&shoot, &QTimer::timeout, [&] {
     QWidget* box = QApplication::activeModalWidget();
     if (box == nullptr) return;
     saved = Save(*box, path, error);
     box->close();
   });
+  shoot.start(0);
   ConfirmStart(program);
   if (!saved && error->isEmpty())
     *error = QDir::toNativeSeparators(path) + QStringLiteral(": no question");

@@ -272,8 +272,10 @@ void TestWindowTexts::messageBoxesDrawInTheWindowsFont() {
        }},
       {"failures",
        [&] {
-         main_->ReportFailures({{main_->ShownFolder() + "/園芸会議室のログ.log",
-                                 Activity::kReadingLog, "Permission denied"}});
+         main_->ReportFailures(
+             {{main_->ShownFolder() + platform::kPathSeparator +
+                   "園芸会議室のログ.log",
+               Activity::kReadingLog, "Permission denied"}});
        }},
       {"main window warning",
        // The help page is not in the program folder.
