@@ -29,6 +29,7 @@ void LoadLog(Program& p) {
   std::string error;
   if (!platform::ReadWholeFile(p.Run.LogPath, &log.Text, &error)) {
     log.Text.clear();
+    if (error == platform::kIsFolder) error = kFolderIsNoLog;
     FailLog(p, Activity::kReadingLog, p.Run.LogPath, error);
     return;
   }

@@ -11,8 +11,11 @@ namespace plimber {
 // without a line end is a line too. With header lines, makes the output
 // folder (MakeOutputFolder); without, asks whether to skip the file
 // (ConfirmSkip) and sets ScanState to kScanAborted unless the answer is OK.
-// A log that cannot be read is recorded as failed in the current report.
+// A log that cannot be read is recorded as failed in the current report; a
+// folder in its place fails with kFolderIsNoLog.
 void LoadLog(Program& p);
+
+inline constexpr char kFolderIsNoLog[] = "is a folder, not a log file";
 
 // Splits Log.Text into Log.Lines and runs IsHeaderLine on each line.
 void SplitLines(Program& p);

@@ -171,7 +171,7 @@ TEST_F(SettingsTest, AMissingFileGivesTheDefaultsAndIsWritten) {
 TEST_F(SettingsTest, AnUnreadableFileKeepsDefaultsAndNamesTheFile) {
   std::filesystem::create_directory(dir / "qdv.ini");
   EXPECT_FALSE(ReadSettings(p, &error));
-  EXPECT_EQ(error.find(dir / "qdv.ini: "), 0u) << error;
+  EXPECT_EQ(error, dir / "qdv.ini: is a folder");
   EXPECT_EQ(p.Settings.DefaultDir, "/windir");
   EXPECT_EQ(p.Settings.DirNameLength, 3);
 }
