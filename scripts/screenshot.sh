@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Draws the windows under Xvfb, with a window manager, in the fonts the
 # program picks for itself, and writes the pictures the README shows:
-# docs/screenshot-main.png, docs/screenshot-options.png and
-# docs/screenshot-about.png, each with the frame and title a user sees.
+# docs/screenshot-main.png, docs/screenshot-options.png,
+# docs/screenshot-about.png and docs/screenshot-question.png (the question
+# before a log is converted), each with the frame and title a user sees.
 #
 #   scripts/screenshot.sh [FOLDER]    (default: docs)
 #   scripts/screenshot.sh --wine

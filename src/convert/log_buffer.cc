@@ -21,6 +21,7 @@ bool ReadLogFile(const std::string& path, LogBuffer* log, std::string* error) {
   log->HeaderFlags.clear();
   if (platform::ReadWholeFile(path, &log->Text, error)) return true;
   log->Text.clear();
+  if (*error == platform::kIsFolder) *error = kFolderIsNoLog;
   return false;
 }
 

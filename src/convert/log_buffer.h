@@ -14,8 +14,10 @@ namespace plimber {
 
 // Replaces log->Text with the bytes of the file at `path` and empties the
 // lines and flags. Returns false, with *log empty and the reason in *error,
-// when the file cannot be read.
+// when the file cannot be read; a folder in its place gives kFolderIsNoLog.
 bool ReadLogFile(const std::string& path, LogBuffer* log, std::string* error);
+
+inline constexpr char kFolderIsNoLog[] = "is a folder, not a log file";
 
 // Splits log->Text into log->Lines, one slot per line, and flags each line
 // that passes the header test (IsHeaderLine), whose ideographic spaces are

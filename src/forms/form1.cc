@@ -19,10 +19,11 @@
 #include <QWindow>
 
 #include "convert/conversion_run.h"
-#include "convert/failures.h"
+#include "forms/failure_texts.h"
 #include "forms/folder_views.h"
 #include "forms/japanese_font.h"
 #include "forms/length_box.h"
+#include "forms/message_box.h"
 #include "forms/tool_icons.h"
 #include "forms/twips.h"
 #include "global/settings.h"
@@ -115,10 +116,10 @@ void Form1::load() {
                              .arg(settingsPath(), settingsReason(error));
   }
   if (!warning.empty()) {
-    startup_problems_ << tr("設定ファイルが大きすぎるため、"
-                            "先頭だけを読みました。\n%1")
-                             .arg(QDir::toNativeSeparators(
-                                 QString::fromStdString(warning)));
+    startup_problems_ << tr("設定ファイル「%1」の先頭だけを読みました。\n"
+                            "理由: 設定ファイルとしては大きすぎます。"
+                            "設定は先頭の 5 行から読み取りました。")
+                             .arg(settingsPath());
   }
   optionsWindow();
   aboutWindow();
@@ -519,9 +520,7 @@ QString Form1::helpPagePath() const {
 }
 
 void Form1::warn(const QString& title, const QString& text) {
-  QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
+  ShowWarning(this, title, text);
 }
 
 FrmOptions* Form1::optionsWindow() {
@@ -562,8 +561,8 @@ std::string Form1::FolderNameLengthText() {
 
 Answer Form1::AskUser(const Question& question) {
   QMessageBox box(this);
+  PrepareMessageBox(box);
   box.setWindowTitle(QString::fromStdString(question.Title));
-  box.setTextFormat(Qt::PlainText);
   box.setText(QString::fromStdString(question.Text)
                   .replace(QLatin1String("\r\n"), QLatin1String("\n")));
   if (question.Icon == BoxIcon::kExclamation) box.setIcon(QMessageBox::Warning);
@@ -629,20 +628,18 @@ void Form1::ReportFailures(const std::vector<Failure>& failures) {
   QStringList shown;
   QStringList all;
   for (const Failure& failure : failures) {
-    const QString line = QString::fromStdString(FailureText(failure));
+    // A mark before each, as a long one takes more than a line.
+    const QString line = QStringLiteral("・") + FailureLine(failure);
     all << line;
     if (static_cast<size_t>(shown.size()) < kShown) shown << line;
   }
-  QString text =
-      tr("変換できなかったログがあります（%1 件）。\n\n").arg(failures.size()) +
-      shown.join(QLatin1Char('\n'));
+  QString text = FailuresHeadline(failures) + QLatin1String("\n\n") +
+                 shown.join(QLatin1Char('\n'));
   if (failures.size() > kShown)
     text += tr("\nほか %1 件").arg(failures.size() - kShown);
-  QMessageBox box(QMessageBox::Warning, tr(" Error!!"), text, QMessageBox::Ok,
-                  this);
-  box.setTextFormat(Qt::PlainText);
-  if (failures.size() > kShown) box.setDetailedText(all.join('\n'));
-  box.exec();
+  ShowWarning(
+      this, tr(" Error!!"), text,
+      failures.size() > kShown ? all.join(QLatin1Char('\n')) : QString());
 }
 
 // OptionsHost.
@@ -671,7 +668,8 @@ QString Form1::settingsReason(const std::string& error) const {
   // The settings' failures read "<settings file>: <the system's reason>".
   const std::string prefix = program_.Config.SettingsPath + ": ";
   const bool named = error.compare(0, prefix.size(), prefix) == 0;
-  return QString::fromStdString(named ? error.substr(prefix.size()) : error);
+  return ReasonText(named ? std::string_view(error).substr(prefix.size())
+                          : std::string_view(error));
 }
 
 }  // namespace plimber

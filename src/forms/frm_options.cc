@@ -2,7 +2,6 @@
 
 #include <QIcon>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <cstdint>
 #include <limits>
@@ -11,6 +10,7 @@
 #include "forms/escape_key.h"
 #include "forms/japanese_font.h"
 #include "forms/length_box.h"
+#include "forms/message_box.h"
 #include "forms/twips.h"
 #include "global/number.h"
 #include "global/settings.h"
@@ -180,7 +180,7 @@ void FrmOptions::cmdOKClick() {
   // some other number, so it is refused and the old length kept.
   if (length < std::numeric_limits<int16_t>::min() ||
       length > std::numeric_limits<int16_t>::max()) {
-    QMessageBox::warning(
+    ShowWarning(
         this, QStringLiteral(" DirName?"),
         tr("フォルダ名の文字数には %1 から %2 までの数を指定してください。\n"
            "文字数は %3 のままです。")

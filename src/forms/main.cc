@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
   plimber::Form1 window(program, services);
   if (parser.isSet(screenshot)) {
     QString error;
-    if (plimber::WriteScreenshots(window, parser.value(screenshot), &error))
+    if (plimber::WriteScreenshots(window, program, parser.value(screenshot),
+                                  &error))
       return 0;
     QTextStream(stderr) << "plimber: error: " << error << "\n";
     return 1;

@@ -6,9 +6,12 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include "convert/log_conversion.h"
+#include "convert/questions.h"
 #include "forms/form1.h"
 
 namespace plimber {
@@ -38,19 +41,47 @@ QPixmap Picture(QWidget& widget) {
   return widget.grab();
 }
 
-bool Shoot(QWidget& widget, const QString& path, QString* error) {
-  widget.show();
-  widget.raise();
-  widget.activateWindow();
+bool Save(QWidget& widget, const QString& path, QString* error) {
   Settle(widget);
   if (Picture(widget).save(path, "PNG")) return true;
   *error = QDir::toNativeSeparators(path) + QStringLiteral(": cannot write");
   return false;
 }
 
+bool Shoot(QWidget& widget, const QString& path, QString* error) {
+  widget.show();
+  widget.raise();
+  widget.activateWindow();
+  return Save(widget, path, error);
+}
+
+// The question is asked as a run asks it; the picture is taken while it
+// waits for its answer, and closing it answers Cancel.
+bool ShootStartQuestion(Form1& window, const Program& program,
+                        const QString& path, QString* error) {
+  const std::string name = window.FileCount() > 0 ? window.FileNameAt(0) : "";
+  bool saved = false;
+  QTimer shoot;
+  shoot.setSingleShot(true);
+  QObject::connect(&shoot, &QTimer::timeout, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (box == nullptr) return;
+    saved = Save(*box, path, error);
+    box->close();
+  });
+  shoot.start(0);
+  ConfirmStart(window, name, program.Run.FullAuto,
+               OutputFolderFor(window.ShownFolder(0), name,
+                               program.Config.DirNameLength));
+  if (!saved && error->isEmpty())
+    *error = QDir::toNativeSeparators(path) + QStringLiteral(": no question");
+  return saved;
+}
+
 }  // namespace
 
-bool WriteScreenshots(Form1& window, const QString& folder, QString* error) {
+bool WriteScreenshots(Form1& window, const Program& program,
+                      const QString& folder, QString* error) {
   // Each picture is taken with its window in front, the ones before it
   // left open where the system put them.
   const QDir out(folder);
@@ -59,7 +90,10 @@ bool WriteScreenshots(Form1& window, const QString& folder, QString* error) {
          Shoot(*window.optionsWindow(),
                out.filePath(QStringLiteral("screenshot-options.png")), error) &&
          Shoot(*window.aboutWindow(),
-               out.filePath(QStringLiteral("screenshot-about.png")), error);
+               out.filePath(QStringLiteral("screenshot-about.png")), error) &&
+         ShootStartQuestion(
+             window, program,
+             out.filePath(QStringLiteral("screenshot-question.png")), error);
 }
 
 }  // namespace plimber

@@ -22,8 +22,11 @@
 #include <QtTest>
 #include <memory>
 
+#include "convert/failures.h"
+#include "convert/log_buffer.h"
 #include "forms/form1.h"
 #include "platform/command_line.h"
+#include "platform/file.h"
 #include "platform/locations.h"
 
 namespace plimber {
@@ -126,7 +129,8 @@ class TestForm1 : public QObject {
   void lengthBoxFollowsItsText();
   void startUpOpensTheDefaultFolder();
   void startUpFallsBackToHome();
-  void unreadableSettingsAreTold();
+  void settingsProblemsAreTold_data();
+  void settingsProblemsAreTold();
   void toolBarHasItsThirteenEntries();
   void toolBarDispatch_data();
   void toolBarDispatch();
@@ -136,6 +140,8 @@ class TestForm1 : public QObject {
   void runTakesCodePageAndLayoutFromSettings();
   void closingAQuestionCountsAsCancel();
   void runReportsItsFailuresTogether();
+  void failuresAreToldInJapanese_data();
+  void failuresAreToldInJapanese();
   void driveThatCannotBeReadIsRefused();
   void chooseEditor_data();
   void chooseEditor();
@@ -490,23 +496,50 @@ void TestForm1::startUpFallsBackToHome() {
            Native(QDir::homePath()));
 }
 
-void TestForm1::unreadableSettingsAreTold() {
+void TestForm1::settingsProblemsAreTold_data() {
+  QTest::addColumn<QString>("problem");
+  // FILE stands for the settings file.
+  QTest::addColumn<QString>("told");
+  QTest::addColumn<int>("dirNameLength");
+  QTest::newRow("a folder in its place")
+      << "folder"
+      << QStringLiteral(
+             "設定ファイル「FILE」を読めませんでした。"
+             "既定の設定で始めます。\n"
+             "理由: ファイルではなくフォルダです。")
+      << 3;
+  QTest::newRow("too big")
+      << "too big"
+      << QStringLiteral(
+             "設定ファイル「FILE」の先頭だけを読みました。\n"
+             "理由: 設定ファイルとしては大きすぎます。"
+             "設定は先頭の 5 行から読み取りました。")
+      << 7;
+}
+
+void TestForm1::settingsProblemsAreTold() {
+  QFETCH(QString, problem);
+  QFETCH(QString, told);
+  QFETCH(int, dirNameLength);
   const QString settings = prog_ + "/qdv.ini";
-  QVERIFY(QFile::remove(settings));
-  QVERIFY(QDir().mkdir(settings));
+  if (problem == "folder") {
+    QVERIFY(QFile::remove(settings));
+    QVERIFY(QDir().mkdir(settings));
+  } else {
+    // Five good lines, then far more than a settings file holds.
+    const std::string text = "[DefaultDir]=" + Native(logs_).toStdString() +
+                             "\r\n[DirName]=7\r\n[Editor]=ed \r\n" +
+                             std::string(100000, 'x');
+    writeFile(settings, QByteArray(text.data(), text.size()));
+  }
   BoxAnswers answers({QMessageBox::Ok});
   QVERIFY(makeWindow());
   QTRY_VERIFY(answers.allAnswered());
   QCOMPARE(answers.boxes.size(), 1);
-  const QString text = answers.boxes[0].text;
-  QVERIFY2(text.startsWith(QStringLiteral("設定ファイル「") + Native(settings) +
-                           QStringLiteral("」を読めませんでした。")),
-           qPrintable(text));
-  QVERIFY2(text.contains(QStringLiteral("フォルダ")), qPrintable(text));
-  QVERIFY2(!text.contains(QStringLiteral("log")), qPrintable(text));
+  QCOMPARE(answers.boxes[0].text,
+           told.replace(QLatin1String("FILE"), Native(settings)));
   QVERIFY(answers.boxes[0].overShownWindow);
-  // The defaults stand in.
-  QCOMPARE(program_->Config.DirNameLength, 3);
+  QCOMPARE(program_->Config.DirNameLength, dirNameLength);
 }
 
 void TestForm1::toolBarHasItsThirteenEntries() {
@@ -685,9 +718,10 @@ void TestForm1::closingAQuestionCountsAsCancel() {
 
 void TestForm1::runReportsItsFailuresTogether() {
   copySamples();
-  // Files in the way of both output folders.
+  // A file in the way of one log's folder, a folder in the way of one
+  // message file of the other log.
   writeFile(logs_ + "/gar", "x");
-  writeFile(logs_ + "/tra", "x");
+  QVERIFY(QDir().mkpath(logs_ + "/tra/00998.eml"));
   QVERIFY(makeWindow());
   QTest::mouseClick(control<QCheckBox>("Check1"), Qt::LeftButton);
   select({"garden01.log", "travel99.log"});
@@ -695,9 +729,106 @@ void TestForm1::runReportsItsFailuresTogether() {
   trigger("run");
   QVERIFY(answers.allAnswered());
   QCOMPARE(answers.titles(), QStringList({" start?", " Error!!"}));
-  QVERIFY(answers.boxes[1].text.contains(Native(logs_ + "/gar")));
-  QVERIFY(answers.boxes[1].text.contains(Native(logs_ + "/tra")));
+  const QStringList lines = answers.boxes[1].text.split('\n');
+  QCOMPARE(lines.size(), 5);
+  QCOMPARE(lines[0],
+           QStringLiteral("変換できなかったログがあります（1 件）。"));
+  QCOMPARE(
+      lines[1],
+      QStringLiteral("書き込めなかったメッセージファイルがあります（1 件）。"));
+  QCOMPARE(lines[2], QString());
+  QVERIFY2(lines[3].startsWith(
+               QStringLiteral("・作成ディレクトリ「") + Native(logs_ + "/gar") +
+               QStringLiteral("」を作成できませんでした。理由: ")),
+           qPrintable(lines[3]));
+  QVERIFY2(
+      lines[4].startsWith(QStringLiteral("・メッセージファイル「") +
+                          Native(logs_ + "/tra/00998.eml") +
+                          QStringLiteral("」を書き込めませんでした。理由: ")),
+      qPrintable(lines[4]));
+  // The log's other messages are there.
+  QCOMPARE(EmlFiles(logs_ + "/tra").size(), 3);
   QCOMPARE(window_->statusText(1), QStringLiteral("end"));
+}
+
+void TestForm1::failuresAreToldInJapanese_data() {
+  QTest::addColumn<int>("what");
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QByteArray>("reason");
+  // FILE stands for the file in the system's notation.
+  QTest::addColumn<QString>("told");
+  // Each failure on a line of its own, after a mark.
+  const QString log_failed =
+      QStringLiteral("変換できなかったログがあります（1 件）。\n\n・");
+  const QString message_failed = QStringLiteral(
+      "書き込めなかったメッセージファイルがあります（1 件）。\n\n・");
+  QTest::newRow("reading a log: the system's reason")
+      << int(Activity::kReadingLog) << "a.log"
+      << QByteArray("Permission denied")
+      << log_failed + QStringLiteral(
+                          "ログ「FILE」を読めませんでした。"
+                          "理由: Permission denied");
+  QTest::newRow("reading a log: a folder")
+      << int(Activity::kReadingLog) << "a.log" << QByteArray(kFolderIsNoLog)
+      << log_failed + QStringLiteral(
+                          "ログ「FILE」を読めませんでした。"
+                          "理由: ログファイルではなくフォルダです。");
+  QTest::newRow("reading a log: a pipe")
+      << int(Activity::kReadingLog) << "a.log"
+      << QByteArray(platform::kIsDeviceOrPipe)
+      << log_failed + QStringLiteral(
+                          "ログ「FILE」を読めませんでした。"
+                          "理由: デバイス、パイプまたはソケットで、"
+                          "通常のファイルではありません。");
+  QTest::newRow("converting a log")
+      << int(Activity::kConvertingLog) << "a.log"
+      << QByteArray(kNotEnoughMemory)
+      << log_failed + QStringLiteral(
+                          "ログ「FILE」を変換できませんでした。"
+                          "理由: メモリが足りません。");
+  QTest::newRow("making the output folder")
+      << int(Activity::kMakingOutputFolder) << "a.l"
+      << QByteArray("File exists")
+      << log_failed + QStringLiteral(
+                          "作成ディレクトリ「FILE」を作成できません"
+                          "でした。理由: File exists");
+  QTest::newRow("writing a message: a pipe of its name")
+      << int(Activity::kWritingMessage) << "a.l/00101.eml"
+      << QByteArray(platform::kNotRegularFile)
+      << message_failed +
+             QStringLiteral(
+                 "メッセージファイル「FILE」を書き込めませんでした。"
+                 "理由: 通常のファイルではありません。");
+  QTest::newRow("writing a message: a link of its name")
+      << int(Activity::kWritingMessage) << "a.l/00101.eml"
+      << QByteArray(platform::kSymbolicLinkInTheWay)
+      << message_failed +
+             QStringLiteral(
+                 "メッセージファイル「FILE」を書き込めませんでした。"
+                 "理由: 同じ名前のシンボリックリンクがあります"
+                 "（リンク先には書き込みません）。");
+  QTest::newRow("writing the mbox file")
+      << int(Activity::kWritingMbox) << "all.mbox"
+      << QByteArray("No space left on device")
+      << QStringLiteral(
+             "書き込めなかった mbox ファイルがあります（1 件）。\n\n・"
+             "mbox ファイル「FILE」を書き込めませんでした。"
+             "理由: No space left on device");
+}
+
+void TestForm1::failuresAreToldInJapanese() {
+  QFETCH(int, what);
+  QFETCH(QString, file);
+  QFETCH(QByteArray, reason);
+  QFETCH(QString, told);
+  QVERIFY(makeWindow());
+  const QString path = Native(logs_ + "/" + file);
+  BoxAnswers answers({QMessageBox::Ok});
+  window_->ReportFailures({{path.toStdString(), static_cast<Activity>(what),
+                            reason.toStdString()}});
+  QVERIFY(answers.allAnswered());
+  QCOMPARE(answers.titles(), QStringList({" Error!!"}));
+  QCOMPARE(answers.boxes[0].text, told.replace(QLatin1String("FILE"), path));
 }
 
 void TestForm1::driveThatCannotBeReadIsRefused() {

@@ -132,8 +132,11 @@ void TestFrmAbout::programsTellTheVersionShown() {
   QVERIFY(shown.hasMatch());
   QProcess process;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+#ifndef Q_OS_WIN
+  // The Windows build has its own platform only.
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
                      QStringLiteral("offscreen"));
+#endif
   // On Windows the window program would put its answer in a message box.
   environment.insert(
       QStringLiteral("QT_COMMAND_LINE_PARSER_NO_GUI_MESSAGE_BOXES"),

@@ -1,6 +1,7 @@
 // Every text of the three windows shows whole in the fonts installed and the
 // locale the test runs in: nothing is cut off at a border, and the main
-// window draws in the same proportional Japanese font as the other two.
+// window and the message boxes draw in the same proportional Japanese font
+// as the other two.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,13 +9,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+#include <functional>
+#include <map>
 #include <memory>
 
+#include "convert/log_conversion.h"
+#include "convert/questions.h"
 #include "forms/form1.h"
 #include "forms/frm_about.h"
 #include "forms/frm_options.h"
+#include "platform/path.h"
 
 namespace plimber {
 namespace {
@@ -22,7 +31,10 @@ namespace {
 // The text as the label draws it: a line break at its end shows nothing.
 QString Drawn(const QLabel& label) {
   QString text = label.text();
-  while (text.endsWith(QLatin1String("\r\n"))) text.chop(2);
+  while (text.endsWith(QLatin1Char('\n'))) {
+    text.chop(1);
+    if (text.endsWith(QLatin1Char('\r'))) text.chop(1);
+  }
   return text;
 }
 
@@ -37,9 +49,9 @@ bool Fits(const QLabel& label) {
   }
   const QRect room = label.contentsRect().adjusted(
       label.margin(), label.margin(), -label.margin(), -label.margin());
-  const QFontMetrics metrics = label.fontMetrics();
-  return metrics.horizontalAdvance(Drawn(label)) <= room.width() &&
-         metrics.height() <= room.height();
+  // Each line of the text, one under the other.
+  const QSize needed = label.fontMetrics().size(0, Drawn(label));
+  return needed.width() <= room.width() && needed.height() <= room.height();
 }
 
 // A check box draws its indicator and text within its own rectangle.
@@ -95,9 +107,13 @@ class TestWindowTexts : public QObject {
   void lengthBoxesShowTheirWholeValue();
   void windowsDrawInOneProportionalFont_data();
   void windowsDrawInOneProportionalFont();
+  void messageBoxesDrawInTheWindowsFont_data();
+  void messageBoxesDrawInTheWindowsFont();
 
  private:
   QWidget* window(const QString& name);
+  // The font the Options window's texts are drawn in.
+  QFont windowsFont();
 
   std::unique_ptr<QTemporaryDir> temp_;
   std::unique_ptr<Program> program_;
@@ -106,7 +122,10 @@ class TestWindowTexts : public QObject {
 
 void TestWindowTexts::initTestCase() {
   QApplication::setQuitOnLastWindowClosed(false);
-  temp_ = std::make_unique<QTemporaryDir>();
+  // A short name of its own: Label5 shows the path on one line, and a
+  // longer one, in letters of any width, may not fit.
+  temp_ = std::make_unique<QTemporaryDir>(
+      QDir(QDir::tempPath()).filePath(QStringLiteral("tw-XXXXXX")));
   QVERIFY(temp_->isValid());
   // A long folder with Japanese in it, for Label1 and the Options window's
   // Label5.
@@ -129,7 +148,14 @@ void TestWindowTexts::initTestCase() {
   program_ = std::make_unique<Program>(nullptr);
   main_ = std::make_unique<Form1>(*program_, services);
   Settings& s = program_->Config;
-  s.DefaultDir = logs.toStdString();
+  // The Options window shows the default folder as text only: a long path
+  // of the same length on every system, whatever the temporary folder here
+  // (Windows' is much longer than Linux's /tmp).
+  s.DefaultDir =
+      QDir::toNativeSeparators(
+          QDir::rootPath() +
+          QStringLiteral("tst_windowtexts-AbCdEf/ログ/趣味のフォーラム"))
+          .toStdString();
   s.EditorCommand = "/usr/bin/mousepad ";
   main_->optionsWindow()->refreshLabels();
   main_->setFolderPath(logs);
@@ -209,9 +235,7 @@ void TestWindowTexts::windowsDrawInOneProportionalFont_data() {
 void TestWindowTexts::windowsDrawInOneProportionalFont() {
   QFETCH(QString, window);
   QFETCH(QStringList, controls);
-  const QFont reference = this->window(QStringLiteral("options"))
-                              ->findChild<QLabel*>(QStringLiteral("Label1"))
-                              ->font();
+  const QFont reference = windowsFont();
   QVERIFY2(IsProportional(reference), qPrintable(reference.toString()));
   QWidget* shown = this->window(window);
   QList<const QWidget*> drawn;
@@ -225,6 +249,86 @@ void TestWindowTexts::windowsDrawInOneProportionalFont() {
     QCOMPARE(control->fontInfo().family(), QFontInfo(reference).family());
     QCOMPARE(control->fontInfo().pointSize(), QFontInfo(reference).pointSize());
   }
+}
+
+QFont TestWindowTexts::windowsFont() {
+  return window(QStringLiteral("options"))
+      ->findChild<QLabel*>(QStringLiteral("Label1"))
+      ->font();
+}
+
+void TestWindowTexts::messageBoxesDrawInTheWindowsFont_data() {
+  QTest::addColumn<QString>("box");
+  for (const char* box : {"start question", "folder question", "failures",
+                          "main window warning", "options warning"})
+    QTest::newRow(box) << box;
+}
+
+// Each kind of box the windows show, opened as the program opens it.
+void TestWindowTexts::messageBoxesDrawInTheWindowsFont() {
+  QFETCH(QString, box);
+  const QFont reference = windowsFont();
+  QVERIFY2(IsProportional(reference), qPrintable(reference.toString()));
+  const std::string name = "園芸会議室のログ.log";
+  const bool full_auto = program_->Run.FullAuto;
+  const std::map<QString, std::function<void()>> open = {
+      {"start question",
+       [&] {
+         ConfirmStart(*main_, name, full_auto,
+                      OutputFolderFor(main_->ShownFolder(0), name,
+                                      program_->Config.DirNameLength));
+       }},
+      {"folder question",
+       [&] {
+         ReportFileError(*main_, full_auto,
+                         {platform::MakeFolderResult::kPathAccessError, ""});
+       }},
+      {"failures",
+       [&] {
+         main_->ReportFailures(
+             {{platform::JoinPath(main_->ShownFolder(0), name),
+               Activity::kReadingLog, "Permission denied"}});
+       }},
+      {"main window warning",
+       // The help page is not in the program folder.
+       [&] {
+         main_->findChild<QAction*>(QStringLiteral("helphtml"))->trigger();
+       }},
+      {"options warning",
+       [&] {
+         QWidget* options = window(QStringLiteral("options"));
+         options->findChild<QComboBox*>(QStringLiteral("Combo1"))
+             ->setEditText(QStringLiteral("40000"));
+         options->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+       }},
+  };
+  QString title;
+  QStringList clipped;
+  QList<QFontInfo> fonts;
+  QTimer look;
+  connect(&look, &QTimer::timeout, [&] {
+    auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (shown == nullptr || !shown->isVisible()) return;
+    look.stop();
+    title = shown->windowTitle();
+    for (const QLabel* label : shown->findChildren<QLabel*>()) {
+      if (label->text().isEmpty()) continue;  // the icon
+      fonts << label->fontInfo();
+      if (!Fits(*label)) clipped << label->text();
+    }
+    for (const QPushButton* button : shown->findChildren<QPushButton*>())
+      fonts << button->fontInfo();
+    shown->close();
+  });
+  look.start(5);
+  open.at(box)();
+  QVERIFY2(!title.isEmpty(), "no message box");
+  QVERIFY(!fonts.isEmpty());
+  for (const QFontInfo& font : fonts) {
+    QCOMPARE(font.family(), QFontInfo(reference).family());
+    QCOMPARE(font.pointSize(), QFontInfo(reference).pointSize());
+  }
+  QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1String(", "))));
 }
 
 }  // namespace plimber

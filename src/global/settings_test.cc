@@ -170,7 +170,7 @@ TEST_F(SettingsTest, AMissingFileGivesTheDefaultsAndIsWritten) {
 TEST_F(SettingsTest, AnUnreadableFileKeepsDefaultsAndNamesTheFile) {
   std::filesystem::create_directory(dir / "qdv.ini");
   EXPECT_FALSE(ReadSettings(s, &error));
-  EXPECT_EQ(error.find(dir / "qdv.ini: "), 0u) << error;
+  EXPECT_EQ(error, dir / "qdv.ini: is a folder");
   EXPECT_EQ(s.DefaultDir, "/windir");
   EXPECT_EQ(s.DirNameLength, 3);
 }

@@ -13,11 +13,15 @@ namespace plimber::platform {
 
 // The reasons this layer gives in its own words.
 inline constexpr char kNotRegularFile[] = "not a regular file";
+inline constexpr char kIsFolder[] = "is a folder";
+inline constexpr char kIsDeviceOrPipe[] =
+    "is not a regular file (a device, pipe or socket)";
 inline constexpr char kSymbolicLinkInTheWay[] =
     "a symbolic link has that name (it is not followed)";
 
 // Replaces *contents with the whole of the regular file at `path`. Refuses
-// folders, pipes and devices without waiting on them.
+// folders (kIsFolder), pipes and devices (kIsDeviceOrPipe) without waiting
+// on them.
 bool ReadWholeFile(const std::string& path, std::string* contents,
                    std::string* error);
 

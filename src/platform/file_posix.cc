@@ -81,9 +81,7 @@ bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
     return false;
   }
   if (!S_ISREG(st.st_mode)) {
-    *error = S_ISDIR(st.st_mode)
-                 ? "is a folder, not a log file"
-                 : "is not a regular file (a device, pipe or socket)";
+    *error = S_ISDIR(st.st_mode) ? kIsFolder : kIsDeviceOrPipe;
     close(fd);
     return false;
   }

@@ -76,7 +76,7 @@ bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    *error = "is a folder, not a log file";
+    *error = kIsFolder;
     return false;
   }
   HANDLE file =
@@ -88,7 +88,7 @@ bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
   }
   if (GetFileType(file) != FILE_TYPE_DISK) {
     CloseHandle(file);
-    *error = "is not a regular file (a device, pipe or socket)";
+    *error = kIsDeviceOrPipe;
     return false;
   }
   // At most one byte past the limit is read: it tells that the file goes on.

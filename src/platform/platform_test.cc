@@ -90,9 +90,10 @@ TEST(FilesTest, PathsWithJapaneseNamesAndDoubledSeparators) {
       << error;
   EXPECT_EQ(back, "a\r\nb\r\n");
   EXPECT_EQ(testing::FilesUnder(dir.Path()).count("日本語/00001.eml"), 1u);
-  // A folder where a file is wanted is refused in words.
+  // A folder where a file is wanted is refused in words that hold for any
+  // file read, not only a log.
   EXPECT_FALSE(platform::ReadWholeFile(folder, &back, &error));
-  EXPECT_EQ(error, "is a folder, not a log file");
+  EXPECT_EQ(error, "is a folder");
   EXPECT_FALSE(platform::WriteWholeFile(folder, "x", &error));
   EXPECT_TRUE(platform::IsFolder(folder));
   EXPECT_EQ(platform::MakeFolder(dir / "missing" + kSep + "x", &error),

@@ -1,0 +1,29 @@
+// A run's failures as the window tells them, in Japanese like the rest of
+// the window: what was being done, the file, then the reason.
+#ifndef PLIMBER_FORMS_FAILURE_TEXTS_H_
+#define PLIMBER_FORMS_FAILURE_TEXTS_H_
+
+#include <QString>
+#include <string_view>
+#include <vector>
+
+#include "global/records.h"
+
+namespace plimber {
+
+// The reason in Japanese where it is in this program's own words; the
+// system's reason as the system gives it.
+QString ReasonText(std::string_view reason);
+
+// One failure on one line: "ログ「<file>」を読めませんでした。理由: <reason>"
+// and the like, the file in the system's notation.
+QString FailureLine(const Failure& failure);
+
+// What failed, counted: a line for the logs that could not be converted,
+// one for the message files that could not be written and one for the mbox
+// file, each only when there are any.
+QString FailuresHeadline(const std::vector<Failure>& failures);
+
+}  // namespace plimber
+
+#endif  // PLIMBER_FORMS_FAILURE_TEXTS_H_
