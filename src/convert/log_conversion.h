@@ -28,6 +28,7 @@ LogScan ConvertLog(const LogContext& context, std::string_view shown_folder,
 // (work.LogCodePage; report.Encoding names a detected one). A log that
 // cannot be read is failed. Returns kHeadersFound when any line passed the
 // header test, else kNoHeader.
+// REQUIRES: report.LogPath set.
 LogScan LoadLog(const LogContext& context, Workspace& work, LogReport& report);
 
 // The output folder of the log `name` listed in `shown_folder`: the shown
@@ -41,6 +42,7 @@ std::string OutputFolderFor(std::string_view shown_folder,
 // skipped; any other failure, or a name that cannot be a folder's, fails the
 // log. Returns whether the log's messages are to be written there; when so,
 // context.Written is in that folder.
+// REQUIRES: report.Name set.
 bool MakeOutputFolder(const LogContext& context, std::string_view shown_folder,
                       LogReport& report);
 
