@@ -185,6 +185,8 @@ void TestWindowTexts::textsShowWhole_data() {
 void TestWindowTexts::textsShowWhole() {
   QFETCH(QString, window);
   QWidget* shown = this->window(window);
+  // A window the system could not make has nothing to measure.
+  QVERIFY2(QTest::qWaitForWindowExposed(shown), "the window is not on screen");
   const QList<QLabel*> labels = shown->findChildren<QLabel*>();
   QVERIFY(!labels.isEmpty());
   QStringList clipped;
@@ -321,7 +323,16 @@ void TestWindowTexts::messageBoxesDrawInTheWindowsFont() {
     shown->close();
   });
   look.start(5);
+  // A box that never comes on screen ends the test instead of waiting in it.
+  QTimer give_up;
+  give_up.setSingleShot(true);
+  connect(&give_up, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(widget)) box->done(0);
+  });
+  give_up.start(30000);
   open.at(box)();
+  give_up.stop();
   QVERIFY2(!title.isEmpty(), "no message box");
   QVERIFY(!fonts.isEmpty());
   for (const QFontInfo& font : fonts) {
