@@ -55,6 +55,25 @@ std::string TakeMbox(std::string_view value, Arguments* a) {
   return {};
 }
 
+// Workers beyond this many only wait on the disk.
+constexpr int kMostJobs = 256;
+
+std::string TakeJobs(std::string_view value, Arguments* a) {
+  int jobs = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9' || jobs > kMostJobs) {
+      jobs = 0;
+      break;
+    }
+    jobs = jobs * 10 + (c - '0');
+  }
+  if (jobs < 1 || jobs > kMostJobs)
+    return "the number of jobs '" + std::string(value) +
+           "' is not a number from 1 to " + std::to_string(kMostJobs);
+  a->Jobs = jobs;
+  return {};
+}
+
 std::string TakeSettings(std::string_view value, Arguments* a) {
   a->SettingsPath = value;
   return {};
@@ -85,6 +104,7 @@ constexpr Option kOptions[] = {
     {"--encoding", 0, Takes::kValue, "a code page name", nullptr, TakeEncoding},
     {"--mime", 0, Takes::kNothing, {}, &Arguments::Mime, nullptr},
     {"--mbox", 0, Takes::kValue, "a file name", nullptr, TakeMbox},
+    {"--jobs", 'j', Takes::kValue, "a number", nullptr, TakeJobs},
     {"--help", 0, Takes::kNothing, {}, nullptr, StopForHelp},
     {"--version", 0, Takes::kNothing, {}, nullptr, StopForVersion},
 };

@@ -36,6 +36,8 @@ struct Arguments {
   std::string Encoding{kShiftJisEncoding};
   bool Mime = false;
   std::string MboxPath;
+  // -j N, when given: logs converted at once.
+  std::optional<int> Jobs;
   std::vector<std::string> Logs;
 };
 

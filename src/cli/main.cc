@@ -10,6 +10,7 @@
 #include "cli/terminal_host.h"
 #include "convert/code_page.h"
 #include "convert/conversion_run.h"
+#include "convert/parallel_run.h"
 #include "convert/program.h"
 #include "global/settings.h"
 #include "platform/file.h"
@@ -52,6 +53,10 @@ void Usage(std::FILE* stream) {
       "                           Message-Ids unique across logs\n"
       "      --mbox FILE          also write the run's messages into one\n"
       "                           mbox file (mboxrd)\n"
+      "  -j, --jobs N             convert N logs at once (default: one per\n"
+      "                           core, at most 8) when no question comes\n"
+      "                           between logs: with --yes, or --full-auto\n"
+      "                           after the first; -j 1 one after another\n"
       "      --help               show this help and exit\n"
       "      --version            show the version and exit\n"
       "\n"
@@ -171,6 +176,7 @@ void TakeRunOptions(const Arguments& args, Program* program,
     options.LogCodePage = CodePageNamed(args.Encoding);
   options.Mime = args.Mime;
   options.MboxPath = args.MboxPath;
+  options.Jobs = args.Jobs.value_or(DefaultJobs());
 }
 
 // The run's summary line and exit status.

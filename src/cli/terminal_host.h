@@ -45,6 +45,7 @@ class TerminalHost : public HostWindow {
   std::string ShownFolder(int position) override;
   std::string FolderNameLengthText() override;
   Answer AskUser(const Question& question) override;
+  bool AnswersWithoutAsking() override { return options_.AnswerYes; }
   void SetStatusText(int panel, std::string_view text) override;
   void SetStatusBold(bool bold) override;
   void Beep() override;

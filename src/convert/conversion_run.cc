@@ -4,6 +4,7 @@
 
 #include "convert/log_conversion.h"
 #include "convert/mbox.h"
+#include "convert/parallel_run.h"
 #include "convert/questions.h"
 #include "global/settings.h"
 #include "platform/path.h"
@@ -64,6 +65,31 @@ bool ConvertSelectedLogs(const LogContext& context, RunState& run,
   return true;
 }
 
+// The same with several workers (parallel_run.h), for a run that asks
+// nothing between logs: the list is read first, the first log is asked
+// about as always, and the workers take it from there.
+bool ConvertSelectedLogsInParallel(const LogContext& context, int jobs,
+                                   bool unasked, RunState& run) {
+  HostWindow& host = context.Host;
+  std::vector<ListedLog> logs;
+  for (int position = 0; position <= run.LastFileIndex; ++position) {
+    if (!host.IsFileSelected(position)) continue;
+    logs.push_back({position, host.FileNameAt(position),
+                    host.ShownFolder(position)});
+  }
+  if (!logs.empty()) {
+    const ListedLog& first = logs.front();
+    run.FileIndex = first.Position;
+    run.SelectedNames[static_cast<size_t>(first.Position)] = first.Name;
+    run.LastAnswer = ConfirmStart(
+        host, first.Name, run.FullAuto,
+        OutputFolderFor(first.Folder, first.Name, context.DirNameLength));
+    run.FirstPromptDone = true;
+    if (run.LastAnswer != Answer::kOk) return true;
+  }
+  return ConvertLogsInParallel(context, logs, jobs, unasked, run);
+}
+
 }  // namespace
 
 void RunConversion(Program& p) {
@@ -81,7 +107,11 @@ void RunConversion(Program& p) {
     mbox.Start(p.Options.MboxPath);
     context.Copies.push_back(&mbox);
   }
-  if (ConvertSelectedLogs(context, run, p.Work)) {
+  const bool unasked = host.AnswersWithoutAsking();
+  const bool parallel = p.Options.Jobs > 1 && (run.FullAuto || unasked);
+  if (parallel ? ConvertSelectedLogsInParallel(context, p.Options.Jobs,
+                                               unasked, run)
+               : ConvertSelectedLogs(context, run, p.Work)) {
     host.SetStatusText(1, "end");
     host.SetStatusBold(true);
     host.Beep();

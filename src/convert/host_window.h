@@ -30,6 +30,10 @@ class HostWindow {
 
   // A modal question; returns only when answered.
   virtual Answer AskUser(const Question& question) = 0;
+  // Whether AskUser answers every question OK or Yes without the user
+  // being asked, so that a run may convert logs before their questions
+  // come.
+  virtual bool AnswersWithoutAsking() { return false; }
   // Replaces the text of status panel 1 or 2.
   virtual void SetStatusText(int panel, std::string_view text) = 0;
   virtual void SetStatusBold(bool bold) = 0;

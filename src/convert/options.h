@@ -30,6 +30,11 @@ struct ConversionOptions {
   // The online service's mail domain, written after "@" in every From field.
   // Default: PLIMBER_MAIL_DOMAIN of the build.
   std::string ServiceMailDomain = kDefaultMailDomain;
+  // How many logs are converted at once, each by a worker of its own, in
+  // runs that ask nothing between logs (parallel_run.h); 1 converts one
+  // after another.
+  // Default: 1.
+  int Jobs = 1;
 };
 
 // Sets the code page (or its detection) and the layout of *options from

@@ -38,6 +38,15 @@ void WrittenFiles::SetFolder(uint64_t folder) {
   forgotten_ = std::find(left_.begin(), left_.end(), folder) != left_.end();
 }
 
+void WrittenFiles::LeaveFolder() {
+  if (!has_folder_) return;
+  if (std::find(left_.begin(), left_.end(), folder_) == left_.end())
+    left_.push_back(folder_);
+  std::vector<uint64_t>().swap(slots_);
+  used_ = 0;
+  has_folder_ = false;
+}
+
 uint64_t WrittenFiles::Key(std::string_view name) {
   uint64_t h = 0xCBF29CE484222325u;
   for (const char c : name) {

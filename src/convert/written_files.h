@@ -27,6 +27,13 @@ class WrittenFiles {
   // own: each one there must then be taken for one.
   bool Forgotten() const { return forgotten_; }
 
+  // The run wrote into a folder that is not one of these names' own since
+  // the folder in hand was set: as SetFolder of that other folder would,
+  // the names are let go and coming back makes the folder Forgotten. For a
+  // table that follows the folders of some logs only, while other logs
+  // write elsewhere.
+  void LeaveFolder();
+
   bool Contains(std::string_view name) const;
   void Add(std::string_view name);
 
