@@ -74,8 +74,8 @@ bool ConvertSelectedLogsInParallel(const LogContext& context, int jobs,
   std::vector<ListedLog> logs;
   for (int position = 0; position <= run.LastFileIndex; ++position) {
     if (!host.IsFileSelected(position)) continue;
-    logs.push_back({position, host.FileNameAt(position),
-                    host.ShownFolder(position)});
+    logs.push_back(
+        {position, host.FileNameAt(position), host.ShownFolder(position)});
   }
   if (!logs.empty()) {
     const ListedLog& first = logs.front();
@@ -109,9 +109,9 @@ void RunConversion(Program& p) {
   }
   const bool unasked = host.AnswersWithoutAsking();
   const bool parallel = p.Options.Jobs > 1 && (run.FullAuto || unasked);
-  if (parallel ? ConvertSelectedLogsInParallel(context, p.Options.Jobs,
-                                               unasked, run)
-               : ConvertSelectedLogs(context, run, p.Work)) {
+  if (parallel
+          ? ConvertSelectedLogsInParallel(context, p.Options.Jobs, unasked, run)
+          : ConvertSelectedLogs(context, run, p.Work)) {
     host.SetStatusText(1, "end");
     host.SetStatusBold(true);
     host.Beep();

@@ -141,8 +141,8 @@ std::string GroupKey(const ListedLog& log, int16_t dir_name_length) {
   uint64_t identity = 0;
   if (platform::FileIdentity(folder, &identity))
     return "f" + std::to_string(identity);
-  std::string name(platform::FolderNameAsMade(
-      FirstCharacters(log.Name, dir_name_length)));
+  std::string name(
+      platform::FolderNameAsMade(FirstCharacters(log.Name, dir_name_length)));
   for (char& c : name)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   if (platform::FileIdentity(log.Folder, &identity))
@@ -157,8 +157,8 @@ class ParallelRun {
       : context_(context),
         unasked_(unasked),
         keep_messages_(!context.Copies.empty()),
-        jobs_(std::max<size_t>(1, std::min<size_t>(
-                                      static_cast<size_t>(jobs), logs.size()))),
+        jobs_(std::max<size_t>(
+            1, std::min<size_t>(static_cast<size_t>(jobs), logs.size()))),
         tasks_(logs.size()),
         queues_(jobs_),
         owned_(jobs_) {
@@ -354,7 +354,7 @@ void ParallelRun::Convert(size_t t, Workspace& work, KeptQuestions& host,
   Task& task = tasks_[t];
   Group& group = groups_[task.Group];
   host.Take(&task.Questions);
-  LogContext context{context_.Options, host,          context_.FullAuto,
+  LogContext context{context_.Options,       host,          context_.FullAuto,
                      context_.DirNameLength, group.Written, {},
                      task.Failures};
   if (keep_messages_) {

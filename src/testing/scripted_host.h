@@ -23,6 +23,9 @@ class ScriptedHost : public HostWindow {
   std::string Folder;
   std::string LengthText = "3";
   std::deque<Answer> Answers;  // taken in order by AskUser
+  // Every question answered OK or Yes without taking an answer, as the
+  // command line's --yes does.
+  bool AnswerEverything = false;
 
   // "ask <title>", "status1 <text>", "status2 <text>", "bold", "regular",
   // "beep", "failures <count>".
@@ -41,6 +44,7 @@ class ScriptedHost : public HostWindow {
   std::string ShownFolder(int) override { return Folder; }
   std::string FolderNameLengthText() override { return LengthText; }
   Answer AskUser(const Question& question) override;
+  bool AnswersWithoutAsking() override { return AnswerEverything; }
   void SetStatusText(int panel, std::string_view text) override;
   void SetStatusBold(bool bold) override;
   void Beep() override { Events.push_back("beep"); }
