@@ -624,15 +624,21 @@ class MboxMemoryTest(unittest.TestCase):
                 logs.append(os.path.join(work, f"log{n}.log"))
                 with open(logs[-1], "wb") as f:
                     f.write(message_log(900, body_size=8000))
+            # One worker streams the mbox file; with several, each log's
+            # messages wait for their turn beside the log they come from,
+            # so a worker holds at most about three times its log.
+            mbox = ["--mbox", os.path.join(work, "run.mbox")]
             argv = [CLI, "--yes", "--quiet", "-n", "4"] + logs
             peaks = []
-            for extra in ([], ["--mbox", os.path.join(work, "run.mbox")]):
+            for extra in (["-j", "1"], ["-j", "1"] + mbox, ["-j", "4"] + mbox):
                 code, err, peak = peak_memory(argv + extra)
                 self.assertEqual(code, 0, err)
                 peaks.append(peak)
             self.assertGreater(os.path.getsize(os.path.join(work, "run.mbox")),
                                4 * 900 * 8000)
             self.assertLess(peaks[1], peaks[0] * 1.2, peaks)
+            log_kib = os.path.getsize(logs[0]) / 1024
+            self.assertLess(peaks[2] - peaks[0], 4 * 3 * log_kib, peaks)
         finally:
             shutil.rmtree(work)
 

@@ -35,13 +35,24 @@ bool WriteAll(int fd, std::string_view data, int* error_number) {
 // that is there already is opened again with O_NOFOLLOW, which leaves a
 // symbolic link alone, and O_NONBLOCK, which keeps a pipe without a reader
 // from holding the open; one fstat then turns away whatever is not a
-// regular file.
+// regular file. A regular file we may write is removed and made anew
+// instead: a file emptied and written again is flushed to the disk when it
+// is closed, which made a run into a folder of earlier files many times
+// slower than a first run.
 int OpenForWriting(const std::string& path, std::string* error) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+  int fd = open(path.c_str(), kCreate, 0666);
   if (fd >= 0) return fd;
-  if (errno == EEXIST)
-    fd = open(path.c_str(),
-              O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (errno == EEXIST) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(path.c_str(), W_OK) == 0 && unlink(path.c_str()) == 0) {
+      fd = open(path.c_str(), kCreate, 0666);
+    } else {
+      fd = open(path.c_str(),
+                O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    }
+  }
   if (fd < 0) {
     const int error_number = errno;
     *error = error_number == ELOOP   ? kSymbolicLinkInTheWay
