@@ -28,6 +28,13 @@ bool ReadLogFile(const std::string& path, LogBuffer* log, std::string* error) {
 size_t SplitLines(const CodePage& code_page, LogBuffer* log, Columns* columns) {
   const char* const text = log->Text.data();
   const size_t size = log->Text.size();
+  // Sized once from the line ends, which is exact for logs whose lines all
+  // end alike: grown by doubling, the table of a log of short lines took
+  // several times the log's own size at its peak.
+  const auto crs = static_cast<size_t>(std::count(text, text + size, '\r'));
+  const auto lfs = static_cast<size_t>(std::count(text, text + size, '\n'));
+  log->Lines.reserve(std::max(crs, lfs) + 2);
+  log->HeaderFlags.reserve(std::max(crs, lfs) + 2);
   log->Lines.push_back({0, 0});  // slot 0 belongs to no line
   log->HeaderFlags.push_back(0);
   size_t headers = 0;
