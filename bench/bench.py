@@ -20,6 +20,7 @@ of 1, 2 and 4 million lines.
 import argparse
 import hashlib
 import os
+import shlex
 import shutil
 import statistics
 import subprocess
@@ -34,6 +35,8 @@ CORPORA = {
     "small": (20, 5000),
     "large": (200, 20000),
 }
+# Processes of the parallel floor, as many as the workers it is set beside.
+PARALLEL_FLOOR = 4
 SCALE_LINES = [1_000_000, 2_000_000, 4_000_000]
 
 
@@ -101,15 +104,47 @@ class Tool:
         return seconds, peak
 
 
+class Rerun(Tool):
+    """A second run into the output folders a first run made, timed."""
+
+    def run(self):
+        self.clean()
+        subprocess.run(self.argv, stdout=subprocess.DEVNULL, check=True)
+        subprocess.run(["sync"], check=True)
+        clean, self.clean = self.clean, lambda: None
+        try:
+            result = Tool.run(self)
+        finally:
+            self.clean = clean
+        self.clean()
+        return result
+
+
 def tools_for(corpus, build):
     logs_dir = os.path.join(corpus, "logs")
     logs = files_in(logs_dir, ".log")
     floor = Tool("floor", [os.path.join(build, "bench", "plimber-floor"),
                            str(NAME_LENGTH)] + logs, logs_dir)
-    plimber = Tool("plimber", [os.path.join(build, "plimber-cli"), "--yes",
-                               "--full-auto", "-n", str(NAME_LENGTH)] +
-                   logs, logs_dir)
+    cli = [os.path.join(build, "plimber-cli"), "--yes", "--full-auto", "-n",
+           str(NAME_LENGTH)]
+    plimber = Tool("plimber", cli + ["-j", "1"] + logs, logs_dir)
     peers = [plimber]
+    for jobs in ("2", "4"):
+        peers.append(Tool("plimber -j " + jobs, cli + ["-j", jobs] + logs,
+                          logs_dir))
+    peers.append(Tool("plimber -j default", cli + logs, logs_dir))
+    peers.append(Rerun("plimber -j default, re-run", cli + logs, logs_dir))
+    # The floor on the same split as four workers: four processes, each on
+    # a quarter of the logs.
+    quarters = [logs[i::PARALLEL_FLOOR] for i in range(PARALLEL_FLOOR)]
+    script = " ".join(
+        "%s & p%d=$!;" % (" ".join(shlex.quote(a) for a in
+                                   floor.argv[:2] + q), i)
+        for i, q in enumerate(quarters) if q)
+    script += " && ".join(" wait $p%d" % i
+                          for i, q in enumerate(quarters) if q)
+    peers.append(Tool("floor x%d processes" % PARALLEL_FLOOR,
+                      ["sh", "-c", script], logs_dir))
     mbox_dir = os.path.join(corpus, "mbox")
     if os.path.isdir(mbox_dir):
         # One call per file, as each peer takes one input; the shell loop
@@ -194,7 +229,8 @@ def bench_scale(scratch, build, rounds):
     for lines in SCALE_LINES:
         name = "one-%dk" % (lines // 1000)
         corpus = make_corpus(scratch, name, 1, lines, 7, mbox=False)
-        floor, (plimber,) = tools_for(corpus, build)
+        floor, peers = tools_for(corpus, build)
+        plimber = peers[0]
         plimber.run()
         floor.run()
         pt, ft, pk, pu = [], [], [], []
