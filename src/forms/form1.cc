@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include "convert/conversion_run.h"
+#include "convert/parallel_run.h"
 #include "forms/failure_texts.h"
 #include "forms/folder_views.h"
 #include "forms/japanese_font.h"
@@ -390,6 +391,9 @@ void Form1::editClick() { OpenInEditor(); }
 void Form1::runClick() {
   // The code page and the message layout come from the settings.
   TakeConversionSettings(program_.Config, &program_.Options);
+  // Full Auto runs convert several logs at once; the others ask before
+  // each log and go one after another.
+  program_.Options.Jobs = DefaultJobs();
   RunConversion(program_);
 }
 
