@@ -35,7 +35,7 @@ class FuzzHost : public HostWindow {
   std::string ShownFolder(int) override { return Folder; }
   std::string FolderNameLengthText() override { return LengthText; }
   Answer AskUser(const Question& question) override {
-    return question.Buttons == ButtonSet::kYesNo ? Answer::kYes : Answer::kOk;
+    return UnaskedAnswer(question.Buttons);
   }
   void SetStatusText(int, std::string_view) override {}
   void SetStatusBold(bool) override {}

@@ -104,7 +104,7 @@ Answer TerminalHost::AskUser(const Question& question) {
       Print(stderr, "plimber-cli:" + question.Title + "\n" +
                         TerminalLines(question.Text));
     }
-    return yes_no ? Answer::kYes : Answer::kOk;
+    return UnaskedAnswer(question.Buttons);
   }
   ClearProgress();
   Print(stderr, "\n[" + question.Title + "]\n" + TerminalLines(question.Text));

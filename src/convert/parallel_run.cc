@@ -89,7 +89,7 @@ class KeptQuestions : public HostWindow {
   std::string FolderNameLengthText() override { return {}; }
   Answer AskUser(const Question& question) override {
     questions_->push_back(question);
-    return question.Buttons == ButtonSet::kYesNo ? Answer::kYes : Answer::kOk;
+    return UnaskedAnswer(question.Buttons);
   }
   void SetStatusText(int, std::string_view) override {}
   void SetStatusBold(bool) override {}

@@ -33,6 +33,12 @@ constexpr Answer EscapeAnswer(ButtonSet buttons) {
   return Answer::kOk;
 }
 
+// The answer of a question answered unasked, as a run that must not stop
+// answers it: Yes, or OK.
+constexpr Answer UnaskedAnswer(ButtonSet buttons) {
+  return buttons == ButtonSet::kYesNo ? Answer::kYes : Answer::kOk;
+}
+
 }  // namespace plimber
 
 #endif  // PLIMBER_GLOBAL_QUESTION_H_

@@ -17,8 +17,7 @@ std::string ScriptedHost::FileNameAt(int position) {
 Answer ScriptedHost::AskUser(const Question& question) {
   Events.push_back("ask " + question.Title);
   Questions.push_back(question);
-  if (AnswerEverything)
-    return question.Buttons == ButtonSet::kYesNo ? Answer::kYes : Answer::kOk;
+  if (AnswerEverything) return UnaskedAnswer(question.Buttons);
   if (Answers.empty()) {
     ADD_FAILURE() << "unexpected question" << question.Title << "\n"
                   << question.Text;
