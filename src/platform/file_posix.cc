@@ -35,24 +35,17 @@ bool WriteAll(int fd, std::string_view data, int* error_number) {
 // that is there already is opened again with O_NOFOLLOW, which leaves a
 // symbolic link alone, and O_NONBLOCK, which keeps a pipe without a reader
 // from holding the open; one fstat then turns away whatever is not a
-// regular file. A regular file we may write is removed and made anew
-// instead: a file emptied and written again is flushed to the disk when it
-// is closed, which made a run into a folder of earlier files many times
-// slower than a first run.
-int OpenForWriting(const std::string& path, std::string* error) {
-  constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
-  int fd = open(path.c_str(), kCreate, 0666);
+// regular file. `in_place`: a file that is there is written over where it
+// lies and cut to its new length by the caller, not emptied first: a file
+// emptied and written again is flushed to the disk when it is closed, and
+// one removed and made anew has its old blocks freed, each of which made a
+// run into a folder of earlier files many times slower than a first run.
+int OpenForWriting(const std::string& path, bool in_place, std::string* error) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd >= 0) return fd;
-  if (errno == EEXIST) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        access(path.c_str(), W_OK) == 0 && unlink(path.c_str()) == 0) {
-      fd = open(path.c_str(), kCreate, 0666);
-    } else {
-      fd = open(path.c_str(),
-                O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    }
-  }
+  if (errno == EEXIST)
+    fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK |
+                                (in_place ? 0 : O_TRUNC));
   if (fd < 0) {
     const int error_number = errno;
     *error = error_number == ELOOP   ? kSymbolicLinkInTheWay
@@ -128,10 +121,14 @@ bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
 
 bool WriteWholeFile(const std::string& path, std::string_view data,
                     std::string* error) {
-  const int fd = OpenForWriting(path, error);
+  const int fd = OpenForWriting(path, /*in_place=*/true, error);
   if (fd < 0) return false;
   int error_number = 0;
   bool ok = WriteAll(fd, data, &error_number);
+  if (ok && ftruncate(fd, static_cast<off_t>(data.size())) != 0) {
+    ok = false;
+    error_number = errno;
+  }
   if (close(fd) != 0 && ok) {
     ok = false;
     error_number = errno;
@@ -145,7 +142,7 @@ bool WriteWholeFile(const std::string& path, std::string_view data,
 
 bool OutputFile::Open(const std::string& path, std::string* error) {
   Discard();
-  const int fd = OpenForWriting(path, error);
+  const int fd = OpenForWriting(path, /*in_place=*/false, error);
   if (fd < 0) return false;
   path_ = path;
   handle_ = fd;

@@ -38,10 +38,7 @@ HANDLE OpenForWriting(const std::wstring& path, std::string* error) {
       *error = kSymbolicLinkInTheWay;
       return INVALID_HANDLE_VALUE;
     }
-    // Removed and made anew rather than emptied, as on the other systems:
-    // a re-run then costs what a first run costs.
-    const DWORD how = DeleteFileW(path.c_str()) ? CREATE_NEW : CREATE_ALWAYS;
-    file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, how,
+    file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) code = GetLastError();
   }

@@ -100,5 +100,19 @@ TEST(FilesTest, PathsWithJapaneseNamesAndDoubledSeparators) {
             platform::MakeFolderResult::kOtherError);
 }
 
+// A file that is there already ends up holding the new bytes and nothing
+// else, whether they are fewer, as many or more than it held.
+TEST(FilesTest, AFileThereAlreadyHoldsExactlyTheNewBytes) {
+  testing::TempFolder dir;
+  const std::string file = dir / "00001.eml";
+  std::string error, back;
+  for (const char* bytes : {"a longer first text\r\n", "short\r\n", "SHORT\r\n",
+                            "", "the longest text of them all"}) {
+    ASSERT_TRUE(platform::WriteWholeFile(file, bytes, &error)) << error;
+    ASSERT_TRUE(platform::ReadWholeFile(file, &back, &error)) << error;
+    EXPECT_EQ(back, bytes);
+  }
+}
+
 }  // namespace
 }  // namespace plimber
