@@ -40,9 +40,13 @@ bool WriteAll(int fd, std::string_view data, int* error_number) {
 // emptied and written again is flushed to the disk when it is closed, and
 // one removed and made anew has its old blocks freed, each of which made a
 // run into a folder of earlier files many times slower than a first run.
-int OpenForWriting(const std::string& path, bool in_place, std::string* error) {
+// *existed tells which it was.
+int OpenForWriting(const std::string& path, bool in_place, bool* existed,
+                   std::string* error) {
+  *existed = false;
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd >= 0) return fd;
+  *existed = errno == EEXIST;
   if (errno == EEXIST)
     fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK |
                                 (in_place ? 0 : O_TRUNC));
@@ -121,11 +125,12 @@ bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
 
 bool WriteWholeFile(const std::string& path, std::string_view data,
                     std::string* error) {
-  const int fd = OpenForWriting(path, /*in_place=*/true, error);
+  bool existed = false;
+  const int fd = OpenForWriting(path, /*in_place=*/true, &existed, error);
   if (fd < 0) return false;
   int error_number = 0;
   bool ok = WriteAll(fd, data, &error_number);
-  if (ok && ftruncate(fd, static_cast<off_t>(data.size())) != 0) {
+  if (ok && existed && ftruncate(fd, static_cast<off_t>(data.size())) != 0) {
     ok = false;
     error_number = errno;
   }
@@ -142,7 +147,8 @@ bool WriteWholeFile(const std::string& path, std::string_view data,
 
 bool OutputFile::Open(const std::string& path, std::string* error) {
   Discard();
-  const int fd = OpenForWriting(path, /*in_place=*/false, error);
+  bool existed = false;
+  const int fd = OpenForWriting(path, /*in_place=*/false, &existed, error);
   if (fd < 0) return false;
   path_ = path;
   handle_ = fd;
