@@ -35,7 +35,9 @@ struct Arguments {
   bool Bell = false;
   std::string Encoding{kShiftJisEncoding};
   bool Mime = false;
+  bool Utf8 = false;  // implies Mime
   std::string MboxPath;
+  std::string MaildirPath;
   std::vector<std::string> Logs;
 };
 

@@ -37,7 +37,8 @@ TEST(MboxTest, QuotesFromLinesTheMboxrdWay) {
   };
   for (const auto& [line, quoted] : cases) {
     std::string mbox;
-    AppendMboxMessage(Fields("ID", "", ""), "forum.example", line, &mbox);
+    AppendMboxMessage(Fields("ID", "", ""), "forum.example", "\r\n", line,
+                      &mbox);
     const size_t separator_end = mbox.find("\r\n") + 2;
     EXPECT_EQ(mbox.substr(separator_end), quoted) << line;
   }
@@ -48,14 +49,14 @@ TEST(MboxTest, EachMessageFollowsItsFromLine) {
   const std::string first = "Subject: a\r\n\r\nFrom now on\r\n\r\n\r\n";
   const std::string second = "Subject: b\r\n\r\nbody\r\n\r\n\r\n";
   AppendMboxMessage(Fields("XYZ01234", "99/03/05", "21:34"), "forum.example",
-                    first, &mbox);
-  AppendMboxMessage(Fields("", "05/03/21", "9:5"), "forum.example", second,
-                    &mbox);
-  AppendMboxMessage(Fields("A B", "/11/04", ""), "forum.example", second,
-                    &mbox);
+                    "\r\n", first, &mbox);
+  AppendMboxMessage(Fields("", "05/03/21", "9:5"), "forum.example", "\r\n",
+                    second, &mbox);
+  AppendMboxMessage(Fields("A B", "/11/04", ""), "forum.example", "\r\n",
+                    second, &mbox);
   // A time that is no time of day is no better than none.
-  AppendMboxMessage(Fields("C", "99/03/05", "25:61"), "forum.example", second,
-                    &mbox);
+  AppendMboxMessage(Fields("C", "99/03/05", "25:61"), "forum.example", "\r\n",
+                    second, &mbox);
   EXPECT_EQ(mbox,
             "From XYZ01234@forum.example Fri Mar  5 21:34:00 1999\r\n"
             "Subject: a\r\n\r\n>From now on\r\n\r\n\r\n"
@@ -70,7 +71,7 @@ TEST(MboxTest, EachMessageFollowsItsFromLine) {
 void StreamTwoMessages(std::vector<Failure>* failures,
                        const std::string& path) {
   failures->clear();
-  MboxWriter mbox("forum.example", failures);
+  MboxWriter mbox("forum.example", "\r\n", failures);
   mbox.Start(path);
   for (const char* text : {"Subject: a\r\n\r\nnew\r\n", "Subject: b\r\n"})
     mbox.Add(MessageFields(), text);

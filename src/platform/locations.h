@@ -24,6 +24,12 @@ bool IsFolderWritable(const std::string& folder);
 // ~/.config/plimber. Empty when none can be found.
 std::string UserSettingsFolder();
 
+// This computer's name (empty when the system does not tell it) and the
+// running process's number: with the time, what makes a name that no other
+// delivery into a Maildir has.
+std::string HostName();
+unsigned long ProcessId();
+
 // The settings file is text in the system's ANSI code page on Windows and
 // UTF-8 elsewhere; in memory it is UTF-8.
 std::string SettingsTextFromFile(std::string_view bytes);
