@@ -66,6 +66,28 @@ TEST(MboxTest, EachMessageFollowsItsFromLine) {
                 second);
 }
 
+TEST(MboxTest, LineEndsAreTheOnesAskedFor) {
+  // The message's own lone CR and LF stay as the log held them.
+  const std::string message = "Subject: a\r\n\r\nFrom x\r\nlone\rcr\nlf\r\n";
+  const struct {
+    std::string_view line_end;
+    std::string expected;
+  } cases[] = {
+      {"\n",
+       "From MAILER-DAEMON Thu Jan  1 00:00:00 1970\n"
+       "Subject: a\n\n>From x\nlone\rcr\nlf\n"},
+      {"\r\n",
+       "From MAILER-DAEMON Thu Jan  1 00:00:00 1970\r\n"
+       "Subject: a\r\n\r\n>From x\r\nlone\rcr\nlf\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::string mbox;
+    AppendMboxMessage(MessageFields(), "forum.example", c.line_end, message,
+                      &mbox);
+    EXPECT_EQ(mbox, c.expected) << c.line_end.size();
+  }
+}
+
 // Streams two messages through an mbox file at `path`; the failures are
 // left in *failures.
 void StreamTwoMessages(std::vector<Failure>* failures,
