@@ -60,7 +60,6 @@ void Usage(std::FILE* stream) {
       "      --help               show this help and exit\n"
       "      --version            show the version and exit\n"
       "\n"
-      "\n"
       "The .eml files have CR LF line ends; the mbox file and the Maildir's\n"
       "messages have the system's: "
 #ifdef _WIN32
