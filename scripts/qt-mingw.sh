@@ -118,7 +118,10 @@ fetch_source() {
 
 # The host's Qt tools come from Debian's qt6-base-dev-tools, found through
 # the host's Qt6HostInfo package (qt6-base-dev).
-host_cmake=$(dpkg -L qt6-base-dev | grep -m1 '/Qt6HostInfo/Qt6HostInfoConfig.cmake$') ||
+# (The file list is read whole first: grep stopping at the first match would
+# end dpkg with SIGPIPE, which pipefail takes for a failure.)
+files=$(dpkg -L qt6-base-dev 2>/dev/null) &&
+  host_cmake=$(grep -m1 '/Qt6HostInfo/Qt6HostInfoConfig.cmake$' <<<"$files") ||
   fail "qt6-base-dev is not installed (scripts/setup.sh --tests installs it)"
 host_cmake=$(dirname "$(dirname "$host_cmake")")
 start=$(date +%s)

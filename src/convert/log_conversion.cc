@@ -80,8 +80,7 @@ bool MakeOutputFolder(const LogContext& context, std::string_view shown_folder,
   if (made == "." || made == ".." || (made.empty() && !name.empty())) {
     // These would name the shown folder or its parent, not a folder of the
     // log's own (on Windows, so does a name of dots and blanks only).
-    return fail("\"" + std::string(name) +
-                "\" cannot be the name of a new folder");
+    return fail("\"" + std::string(name) + kCannotNameAFolder);
   }
   FolderFailure failure{platform::MakeFolderResult::kMade, ""};
   failure.Kind = platform::MakeFolder(folder, &failure.Reason);
@@ -91,8 +90,7 @@ bool MakeOutputFolder(const LogContext& context, std::string_view shown_folder,
     // The question is about going on into a folder that is there; with a
     // file in the way there is nothing to go on into.
     if (!platform::IsFolder(folder))
-      return fail(failure.Reason +
-                  " (something that is not a folder has that name)");
+      return fail(failure.Reason + kNotAFolderHasThatName);
     if (ReportFileError(context.Host, context.FullAuto, failure) ==
         Answer::kNo) {
       report.Outcome = LogOutcome::kSkipped;

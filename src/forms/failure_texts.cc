@@ -99,6 +99,25 @@ const ActivityWords& WordsFor(Activity what) {
 }  // namespace
 
 QString ReasonText(std::string_view reason) {
+  const std::string_view not_a_folder = kNotAFolderHasThatName;
+  if (reason.ends_with(not_a_folder)) {
+    reason.remove_suffix(not_a_folder.size());
+    return ReasonText(reason) +
+           Translated(QT_TRANSLATE_NOOP(
+               "FailureTexts",
+               "（フォルダではないものが同じ名前で存在します）"));
+  }
+  const std::string_view cannot_name = kCannotNameAFolder;
+  if (reason.size() > cannot_name.size() && reason.front() == '"' &&
+      reason.ends_with(cannot_name)) {
+    reason.remove_prefix(1);
+    reason.remove_suffix(cannot_name.size());
+    return Translated(
+               QT_TRANSLATE_NOOP("FailureTexts",
+                                 "「%1」は新しいフォルダの名前にできません。"))
+        .arg(QString::fromUtf8(reason.data(),
+                               static_cast<qsizetype>(reason.size())));
+  }
   for (const OwnReason& own : kOwnReasons)
     if (reason == own.reason) return Translated(own.words);
   return QString::fromUtf8(reason.data(),

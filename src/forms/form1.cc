@@ -24,6 +24,7 @@
 #include "forms/japanese_font.h"
 #include "forms/length_box.h"
 #include "forms/message_box.h"
+#include "forms/qt_texts.h"
 #include "forms/tool_icons.h"
 #include "forms/twips.h"
 #include "global/settings.h"
@@ -79,6 +80,8 @@ Form1::Form1(Program& program, QWidget* parent)
 Form1::Form1(Program& program, Form1Services services, QWidget* parent)
     : QMainWindow(parent), program_(program), services_(std::move(services)) {
   program_.Host = this;
+  // The message boxes' buttons speak the windows' language.
+  InstallJapaneseQtTexts(*QCoreApplication::instance());
   setWindowTitle(QStringLiteral("   ZEBB-2 (Plimber)"));
   setWindowIcon(WindowIcon());
   // A fixed frame without minimize and maximize boxes.

@@ -792,6 +792,20 @@ void TestForm1::failuresAreToldInJapanese_data() {
       << log_failed + QStringLiteral(
                           "作成ディレクトリ「FILE」を作成できません"
                           "でした。理由: File exists");
+  QTest::newRow("making the output folder: a file in the way")
+      << int(Activity::kMakingOutputFolder) << "a.l"
+      << (QByteArray("File exists") + kNotAFolderHasThatName)
+      << log_failed + QStringLiteral(
+                          "作成ディレクトリ「FILE」を作成できません"
+                          "でした。理由: File exists"
+                          "（フォルダではないものが同じ名前で存在します）");
+  QTest::newRow("making the output folder: a name of dots")
+      << int(Activity::kMakingOutputFolder) << ".."
+      << (QByteArray("\"..") + kCannotNameAFolder)
+      << log_failed + QStringLiteral(
+                          "作成ディレクトリ「FILE」を作成できません"
+                          "でした。理由: 「..」は新しいフォルダの名前に"
+                          "できません。");
   QTest::newRow("writing a message: a pipe of its name")
       << int(Activity::kWritingMessage) << "a.l/00101.eml"
       << QByteArray(platform::kNotRegularFile)

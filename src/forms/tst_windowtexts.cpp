@@ -261,14 +261,24 @@ QFont TestWindowTexts::windowsFont() {
 
 void TestWindowTexts::messageBoxesDrawInTheWindowsFont_data() {
   QTest::addColumn<QString>("box");
-  for (const char* box : {"start question", "folder question", "failures",
-                          "main window warning", "options warning"})
-    QTest::newRow(box) << box;
+  QTest::addColumn<QStringList>("buttons");
+  const QStringList ok{"OK"};
+  QTest::newRow("start question")
+      << "start question" << QStringList{"OK", "キャンセル"};
+  QTest::newRow("folder question")
+      << "folder question" << QStringList{"はい(&Y)", "いいえ(&N)"};
+  QTest::newRow("failures") << "failures" << ok;
+  // More than the box lists: the rest behind its details button.
+  QTest::newRow("many failures")
+      << "many failures" << QStringList{"OK", "詳細を表示..."};
+  QTest::newRow("main window warning") << "main window warning" << ok;
+  QTest::newRow("options warning") << "options warning" << ok;
 }
 
 // Each kind of box the windows show, opened as the program opens it.
 void TestWindowTexts::messageBoxesDrawInTheWindowsFont() {
   QFETCH(QString, box);
+  QFETCH(QStringList, buttons);
   const QFont reference = windowsFont();
   QVERIFY2(IsProportional(reference), qPrintable(reference.toString()));
   const std::string name = "園芸会議室のログ.log";
@@ -291,6 +301,13 @@ void TestWindowTexts::messageBoxesDrawInTheWindowsFont() {
              {{platform::JoinPath(main_->ShownFolder(0), name),
                Activity::kReadingLog, "Permission denied"}});
        }},
+      {"many failures",
+       [&] {
+         const std::vector<Failure> failures(
+             11, {"園芸会議室のログ.log", Activity::kReadingLog,
+                  "Permission denied"});
+         main_->ReportFailures(failures);
+       }},
       {"main window warning",
        // The help page is not in the program folder.
        [&] {
@@ -307,6 +324,7 @@ void TestWindowTexts::messageBoxesDrawInTheWindowsFont() {
   QString title;
   QStringList clipped;
   QList<QFontInfo> fonts;
+  QStringList buttonTexts;
   QTimer look;
   connect(&look, &QTimer::timeout, [&] {
     auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -318,8 +336,10 @@ void TestWindowTexts::messageBoxesDrawInTheWindowsFont() {
       fonts << label->fontInfo();
       if (!Fits(*label)) clipped << label->text();
     }
-    for (const QPushButton* button : shown->findChildren<QPushButton*>())
+    for (const QPushButton* button : shown->findChildren<QPushButton*>()) {
       fonts << button->fontInfo();
+      buttonTexts << button->text();
+    }
     shown->close();
   });
   look.start(5);
@@ -340,6 +360,10 @@ void TestWindowTexts::messageBoxesDrawInTheWindowsFont() {
     QCOMPARE(font.pointSize(), QFontInfo(reference).pointSize());
   }
   QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1String(", "))));
+  // Qt's own button texts are in the windows' language too.
+  buttonTexts.sort();
+  buttons.sort();
+  QCOMPARE(buttonTexts, buttons);
 }
 
 }  // namespace plimber
