@@ -3,6 +3,7 @@
 #ifndef PLIMBER_PLATFORM_LOCATIONS_H_
 #define PLIMBER_PLATFORM_LOCATIONS_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,7 @@ std::string UserSettingsFolder();
 // running process's number: with the time, what makes a name that no other
 // delivery into a Maildir has.
 std::string HostName();
-unsigned long ProcessId();
+uint64_t ProcessId();
 
 // The settings file is text in the system's ANSI code page on Windows and
 // UTF-8 elsewhere; in memory it is UTF-8.

@@ -78,6 +78,6 @@ std::string HostName() {
   return name;
 }
 
-unsigned long ProcessId() { return static_cast<unsigned long>(getpid()); }
+uint64_t ProcessId() { return static_cast<uint64_t>(getpid()); }
 
 }  // namespace plimber::platform

@@ -76,6 +76,6 @@ std::string HostName() {
   return Narrow(std::wstring(name, size));
 }
 
-unsigned long ProcessId() { return GetCurrentProcessId(); }
+uint64_t ProcessId() { return GetCurrentProcessId(); }
 
 }  // namespace plimber::platform
