@@ -58,6 +58,18 @@ EXPECTED = {
     "00204.eml": ("Zelk Re:", "ABC01234", "hello", "01203"),
 }
 
+
+def ancestors(file_name):
+    """The numbers of the messages a message of EXPECTED answers, oldest
+    first."""
+    chain = []
+    reply = EXPECTED[file_name][3]
+    while reply is not None:
+        chain.insert(0, reply)
+        reply = EXPECTED[f"{reply}.eml"][3]
+    return chain
+
+
 # The Shift_JIS output of the log with the plain layout, written out.
 PLAIN_00202 = (
     "From: ﾐﾄﾞﾘ  <ABC05678@forum.example>\r\n"
@@ -168,10 +180,15 @@ class MailReadersTest(cli_testing.CliTestCase):
                                          f"<{number}.{folder}@forum.example>")
                         if reply is None:
                             self.assertNotIn("References", msg)
+                            self.assertNotIn("In-Reply-To", msg)
                         else:
                             self.assertEqual(
-                                msg["References"],
+                                msg["In-Reply-To"],
                                 f"<{reply}.{folder}@forum.example>")
+                            self.assertEqual(
+                                str(msg["References"]).split(),
+                                [f"<{a}.{folder}@forum.example>"
+                                 for a in ancestors(n)])
                         self.assertIsNotNone(msg["Date"].datetime)
                         # The body is the log's bytes, as the plain layout
                         # writes them.
@@ -247,14 +264,20 @@ class MailReadersTest(cli_testing.CliTestCase):
         for log in ("one", "two"):
             for n in ("00201.eml", "00202.eml", "01203.eml", "00204.eml"):
                 with open(os.path.join(self.dir, log[:3], n), "rb") as f:
-                    expected += re.sub(rb"(?m)^(>*From )", rb">\1", f.read())
-        separators = re.findall(rb"(?m)^From [^\r\n]*\r\n", raw)
+                    # The mbox has LF line ends, as mail programs here
+                    # expect; the message files keep CR LF.
+                    data = f.read()
+                    self.assertIn(b"\r\n", data)
+                    expected += re.sub(rb"(?m)^(>*From )", rb">\1",
+                                       data.replace(b"\r\n", b"\n"))
+        self.assertNotIn(b"\r", raw)
+        separators = re.findall(rb"(?m)^From [^\n]*\n", raw)
         self.assertEqual(separators[0],
-                         b"From ABC01234@forum.example Thu Nov  4 12:34:00 1999\r\n")
+                         b"From ABC01234@forum.example Thu Nov  4 12:34:00 1999\n")
         self.assertEqual(len(separators), 8)
-        self.assertEqual(re.sub(rb"(?m)^From [^\r\n]*\r\n", b"", raw), expected)
-        self.assertIn(b"\r\n>From the organisers", raw)
-        self.assertIn(b"\r\n>>From quoted already", raw)
+        self.assertEqual(re.sub(rb"(?m)^From [^\n]*\n", b"", raw), expected)
+        self.assertIn(b"\n>From the organisers", raw)
+        self.assertIn(b"\n>>From quoted already", raw)
         # A mail reader's mbox parser finds the same messages.
         box = mailbox.mbox(mbox_path, create=False)
         subjects = [str(email.message_from_bytes(

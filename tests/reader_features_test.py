@@ -5,7 +5,7 @@ does today: an mbox with LF line ends, a Maildir (--maildir), UTF-8 output
 whole References chain with In-Reply-To, X-Plimber-Log, and a date line
 with two blanks before its time.
 
-Not registered with CTest until plimber-cli has these; run by hand with
+Run by CTest (reader_features); by hand with
     python3 tests/reader_features_test.py build/default/plimber-cli [TEST]"""
 
 import email
@@ -268,8 +268,9 @@ class Utf8Test(FeaturesTest):
                     plain, _, _ = self.convert(code_page, texts, "--mime")
                     self.assertEqual(files[-1], plain[-1])
                     self.assertRegex(
-                        (r.stdout + r.stderr).decode(),
-                        r"\b1 message\b.*\bcode page\b")
+                        r.stdout.decode(),
+                        r"(?m)^plimber-cli: .*; 1 message kept in its own "
+                        r"code page \(bytes that do not convert to UTF-8\)$")
 
     def test_mime_labels_windows_text_so_readers_decode_it(self):
         rows = [(b, t) for c, b, t, extension in CHARACTERS

@@ -7,6 +7,8 @@ README marks each example block with a comment line before it:
   <!-- readme-example: eml FOLDER/N.eml -->    the block is that whole file
   <!-- readme-example: lines-of FOLDER/N.eml -->  each line of the block is a
                                                line of that file
+  <!-- readme-example: utf8-eml FOLDER/N.eml -->  the block is that whole file
+                                               as --mime --utf-8 writes it
 The message files are those of converting every sample with -n 3."""
 
 import os
@@ -43,19 +45,27 @@ class ReadmeTest(unittest.TestCase):
         r = subprocess.run([CLI, "--yes", "--quiet", "-n", "3", *logs],
                            capture_output=True, timeout=60)
         assert r.returncode == 0, r.stderr
+        cls.utf8_dir = os.path.join(cls.dir, "utf-8")
+        os.mkdir(cls.utf8_dir)
+        logs = [shutil.copy(log, cls.utf8_dir) for log in logs]
+        r = subprocess.run([CLI, "--yes", "--quiet", "-n", "3", "--mime",
+                            "--utf-8", *logs], capture_output=True, timeout=60)
+        assert r.returncode == 0, r.stderr
 
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.dir)
 
-    def message_file(self, name):
-        with open(os.path.join(self.dir, *name.split("/")), "rb") as f:
-            return f.read().decode("cp932")
+    def message_file(self, name, folder=None, codec="cp932"):
+        with open(os.path.join(folder or self.dir, *name.split("/")),
+                  "rb") as f:
+            return f.read().decode(codec)
 
     def test_readme_has_the_examples(self):
         kinds = [kind for kind, _, _ in examples()]
         self.assertIn("log", kinds)
         self.assertIn("eml", kinds)
+        self.assertIn("utf8-eml", kinds)
 
     def test_examples_match(self):
         for kind, target, lines in examples():
@@ -70,6 +80,10 @@ class ReadmeTest(unittest.TestCase):
                 elif kind == "eml":
                     self.assertEqual(self.message_file(target),
                                      "".join(line + "\r\n" for line in lines))
+                elif kind == "utf8-eml":
+                    self.assertEqual(
+                        self.message_file(target, self.utf8_dir, "utf-8"),
+                        "".join(line + "\r\n" for line in lines))
                 elif kind == "lines-of":
                     have = self.message_file(target).split("\r\n")
                     for line in lines:

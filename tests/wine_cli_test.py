@@ -2,8 +2,10 @@
 """The Windows plimber-cli end to end under Wine: Windows paths with
 backslashes, Japanese file names through the Windows command line, the
 message files byte for byte, and failures with the system's own words.
+The MIME, UTF-8, mbox and code-page detection output is compared byte for
+byte with the Linux build's plimber-cli (the mbox after its line ends).
 
-    wine_cli_test.py WINE_RUNNER PLIMBER_CLI_EXE"""
+    wine_cli_test.py WINE_RUNNER PLIMBER_CLI_EXE LINUX_PLIMBER_CLI"""
 
 import os
 import shutil
@@ -13,7 +15,27 @@ import unittest
 
 import cli_testing
 
-RUNNER = CLI = None
+RUNNER = CLI = LINUX_CLI = None
+
+# A Shift_JIS log with the Windows extension characters, the two tildes,
+# half-width kana, a broken byte, a reply chain and a date with two blanks
+# before its time.
+SJIS_LOG = (
+    "No. 001 ABC01234  波野 凪  ①と㈱の話\r\n99/11/04 12:34\r\n"
+    "ⅰ～ｶﾀｶﾅ纊\r\n\r\n"
+    "No. 002 XYZ00001  Zelk  Re:話\r\n99/11/04  13:05 001へ\r\n"
+    "From the start\r\n"
+    "No. 003 ABC01234  波野 凪  Re:Re:話\r\n99/11/05 08:00 002へ\r\n"
+).encode("cp932") + b"\x85\x40 broken\r\n"
+
+# EUC-JP text that the Windows and glibc converters read alike: no 0xA1C1
+# (a different tilde on each), no NEC row 13, no JIS X 0212.
+EUC_LOG = (
+    "No. 001 ABC01234  波野 凪  週末の集まり\r\n99/11/04 12:34\r\n"
+    "本文ｶﾀｶﾅです。\r\n"
+    "No. 002 XYZ00001  Zelk  Re:集まり\r\n99/11/04 13:05 001へ\r\n"
+    "返信です。\r\n"
+).encode("euc_jp")
 
 
 def windows_path(path):
@@ -110,6 +132,62 @@ class WineCliTest(cli_testing.CliTestCase):
         self.assertIn(("written to " + windows_path(folder) + "\n").encode(),
                       r.stdout.replace(b"\r\n", b"\n"))
 
+    def run_both(self, name, data, *args):
+        """Converts the log `data` as `name` with each build, in a folder of
+        its own, and returns each build's files by relative path."""
+        outputs = []
+        for build, run in (("linux", self.run_linux), ("windows", None)):
+            folder = os.path.join(self.dir, build)
+            os.makedirs(folder, exist_ok=True)
+            log = self.write(os.path.join(build, name), data)
+            mbox = os.path.join(folder, "run.mbox")
+            extra = [a if a != "MBOX" else mbox for a in args]
+            if run is None:
+                extra = [windows_path(mbox) if a == mbox else a for a in extra]
+                r = self.run_cli("--yes", "-n", "3", *extra, windows_path(log))
+            else:
+                r = run("--yes", "-n", "3", *extra, log)
+            self.assertEqual(r.returncode, 0, (build, args, r.stderr))
+            files = {}
+            for root, _, names in os.walk(folder):
+                for n in names:
+                    path = os.path.join(root, n)
+                    with open(path, "rb") as f:
+                        files[os.path.relpath(path, folder)] = f.read()
+            shutil.rmtree(folder)
+            outputs.append(files)
+        return outputs
+
+    def run_linux(self, *args):
+        return subprocess.run([LINUX_CLI, *args], stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=120)
+
+    def test_mime_utf_8_mbox_and_detection_match_the_linux_build(self):
+        cases = [
+            ("sjis.log", SJIS_LOG, ("--mime",)),
+            ("sjis.log", SJIS_LOG, ("--utf-8",)),
+            ("sjis.log", SJIS_LOG, ("--mime", "--mbox", "MBOX")),
+            ("sjis.log", SJIS_LOG, ("--utf-8", "--mbox", "MBOX")),
+            ("euc.log", EUC_LOG, ("--encoding", "auto")),
+            ("euc.log", EUC_LOG, ("--encoding", "auto", "--utf-8")),
+            ("euc.log", EUC_LOG, ("--encoding", "euc-jp", "--mime")),
+        ]
+        for name, data, args in cases:
+            with self.subTest(log=name, args=args):
+                linux, windows = self.run_both(name, data, *args)
+                self.assertEqual(sorted(linux), sorted(windows))
+                self.assertGreaterEqual(len(linux), 3)
+                for path in linux:
+                    if path != "run.mbox":
+                        self.assertEqual(windows[path], linux[path], path)
+                        continue
+                    # The system's line ends: CR LF on Windows, LF here.
+                    self.assertNotIn(b"\r", linux[path])
+                    self.assertEqual(windows[path].count(b"\r\n"),
+                                     windows[path].count(b"\n"))
+                    self.assertEqual(windows[path].replace(b"\r\n", b"\n"),
+                                     linux[path])
+
     def test_a_device_is_refused(self):
         r = self.run_cli("--yes", "NUL")
         self.assertEqual(r.returncode, 1, r.stderr)
@@ -119,5 +197,9 @@ class WineCliTest(cli_testing.CliTestCase):
 
 if __name__ == "__main__":
     RUNNER = sys.argv.pop(1)
+    LINUX_CLI = sys.argv.pop(2)
+    if not os.access(LINUX_CLI, os.X_OK):
+        sys.exit(f"the Linux build's plimber-cli is not at {LINUX_CLI}: "
+                 "build the default preset first (scripts/test.sh does)")
     CLI = cli_testing.take_program()
     unittest.main(verbosity=2)

@@ -74,6 +74,12 @@ std::string TakeJobs(std::string_view value, Arguments* a) {
   return {};
 }
 
+std::string TakeMaildir(std::string_view value, Arguments* a) {
+  if (value.empty()) return "--maildir needs a folder name";
+  a->MaildirPath = value;
+  return {};
+}
+
 std::string TakeSettings(std::string_view value, Arguments* a) {
   a->SettingsPath = value;
   return {};
@@ -103,7 +109,9 @@ constexpr Option kOptions[] = {
     {"--bell", 0, Takes::kNothing, {}, &Arguments::Bell, nullptr},
     {"--encoding", 0, Takes::kValue, "a code page name", nullptr, TakeEncoding},
     {"--mime", 0, Takes::kNothing, {}, &Arguments::Mime, nullptr},
+    {"--utf-8", 0, Takes::kNothing, {}, &Arguments::Utf8, nullptr},
     {"--mbox", 0, Takes::kValue, "a file name", nullptr, TakeMbox},
+    {"--maildir", 0, Takes::kValue, "a folder name", nullptr, TakeMaildir},
     {"--jobs", 'j', Takes::kValue, "a number", nullptr, TakeJobs},
     {"--help", 0, Takes::kNothing, {}, nullptr, StopForHelp},
     {"--version", 0, Takes::kNothing, {}, nullptr, StopForVersion},

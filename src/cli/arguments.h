@@ -35,9 +35,11 @@ struct Arguments {
   bool Bell = false;
   std::string Encoding{kShiftJisEncoding};
   bool Mime = false;
+  bool Utf8 = false;  // implies Mime
   std::string MboxPath;
   // -j N, when given: logs converted at once.
   std::optional<int> Jobs;
+  std::string MaildirPath;
   std::vector<std::string> Logs;
 };
 

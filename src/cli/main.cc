@@ -51,14 +51,28 @@ void Usage(std::FILE* stream) {
       "      --mime               message files for today's mail readers:\n"
       "                           MIME headers, encoded names and subjects,\n"
       "                           Message-Ids unique across logs\n"
+      "      --utf-8              with --mime, every message in UTF-8; one\n"
+      "                           whose bytes do not all convert stays in\n"
+      "                           the log's code page (implies --mime)\n"
       "      --mbox FILE          also write the run's messages into one\n"
       "                           mbox file (mboxrd)\n"
+      "      --maildir DIR        also deliver the run's messages into the\n"
+      "                           Maildir DIR (made when missing)\n"
       "  -j, --jobs N             convert N logs at once (default: one per\n"
       "                           core, at most 8) when no question comes\n"
       "                           between logs: with --yes, or --full-auto\n"
       "                           after the first; -j 1 one after another\n"
       "      --help               show this help and exit\n"
       "      --version            show the version and exit\n"
+      "\n"
+      "The .eml files have CR LF line ends; the mbox file and the Maildir's\n"
+      "messages have the system's: "
+#ifdef _WIN32
+      "CR LF"
+#else
+      "LF"
+#endif
+      " on this one.\n"
       "\n"
       "Exit status: 0 done, 1 something failed, 2 usage error, 3 cancelled.\n",
       stream);
@@ -174,17 +188,21 @@ void TakeRunOptions(const Arguments& args, Program* program,
   options.DetectCodePage = args.Encoding == kAutoEncoding;
   if (!options.DetectCodePage)
     options.LogCodePage = CodePageNamed(args.Encoding);
-  options.Mime = args.Mime;
+  options.Mime = args.Mime || args.Utf8;
+  options.Utf8 = args.Utf8;
   options.MboxPath = args.MboxPath;
   options.Jobs = args.Jobs.value_or(DefaultJobs());
+  options.MaildirPath = args.MaildirPath;
 }
 
 // The run's summary line and exit status.
 int Report(const RunState& run, const Arguments& args) {
-  size_t converted = 0, skipped = 0, failed = 0, messages = 0, repeated = 0;
+  size_t converted = 0, skipped = 0, failed = 0, messages = 0, repeated = 0,
+         kept = 0;
   for (const LogReport& report : run.Reports) {
     messages += report.MessagesWritten;
     repeated += report.RepeatedNumbers;
+    kept += report.KeptInCodePage;
     if (report.Outcome == LogOutcome::kConverted) ++converted;
     if (report.Outcome == LogOutcome::kSkipped) ++skipped;
     if (report.Outcome == LogOutcome::kFailed) ++failed;
@@ -194,16 +212,23 @@ int Report(const RunState& run, const Arguments& args) {
   if (!args.Quiet) {
     std::printf(
         "plimber-cli: %zu converted, %zu skipped, %zu failed; "
-        "%zu message files written%s%s\n",
+        "%zu message files written%s%s%s\n",
         converted, skipped, failed, messages, RepeatedText(repeated).c_str(),
-        cancelled ? "; run cancelled" : "");
+        KeptText(kept).c_str(), cancelled ? "; run cancelled" : "");
   }
   bool mbox_written = !args.MboxPath.empty();
-  for (const Failure& failure : run.Failures)
+  bool maildir_written = !args.MaildirPath.empty();
+  for (const Failure& failure : run.Failures) {
     if (failure.What == Activity::kWritingMbox) mbox_written = false;
+    if (failure.What == Activity::kWritingMaildir) maildir_written = false;
+  }
   if (mbox_written && !args.Quiet)
     Print(stdout, "plimber-cli: " + std::to_string(messages) +
                       " messages written to " + args.MboxPath + "\n");
+  if (maildir_written && !args.Quiet)
+    Print(stdout, "plimber-cli: " + std::to_string(messages) +
+                      " messages delivered into the Maildir " +
+                      args.MaildirPath + "\n");
   if (!run.Failures.empty()) return kExitFailed;
   return cancelled ? kExitCancelled : kExitOk;
 }

@@ -71,6 +71,14 @@ std::string RepeatedText(size_t repeated) {
          (repeated == 1 ? "" : "s");
 }
 
+std::string KeptText(size_t kept) {
+  if (kept == 0) return {};
+  return "; " + std::to_string(kept) +
+         (kept == 1 ? " message kept in its own code page"
+                    : " messages kept in their own code page") +
+         " (bytes that do not convert to UTF-8)";
+}
+
 TerminalHost::TerminalHost(std::vector<std::string> logs,
                            TerminalOptions options, std::FILE* input)
     : logs_(std::move(logs)), options_(std::move(options)), input_(input) {}
@@ -162,7 +170,8 @@ void TerminalHost::LogFinished(const LogReport& r) {
   switch (r.Outcome) {
     case LogOutcome::kConverted:
       line += std::to_string(r.MessagesWritten) + " message files written to " +
-              FolderText(r) + RepeatedText(r.RepeatedNumbers);
+              FolderText(r) + RepeatedText(r.RepeatedNumbers) +
+              KeptText(r.KeptInCodePage);
       break;
     case LogOutcome::kSkipped:
       line += r.OutputFolder.empty() ? "skipped (no message header lines)"

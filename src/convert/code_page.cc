@@ -81,6 +81,24 @@ const CodePage& ShiftJis() {
   return kShiftJis;
 }
 
+const CodePage& WindowsShiftJis() {
+  static constexpr CodePage kWindowsShiftJis{
+      kShiftJisEncoding, ShiftJisCharSize, "\x81\x40", "\x82\xD6", "CP932"};
+  return kWindowsShiftJis;
+}
+
+bool UsesWindowsExtensions(std::string_view text) {
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t n = ShiftJisCharSize(text, pos);
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (n == 2 && (lead == 0x87 || lead == 0xED || lead == 0xEE ||
+                   (lead >= 0xFA && lead <= 0xFC)))
+      return true;
+    pos += n;
+  }
+  return false;
+}
+
 const CodePage& Utf8() {
   static constexpr CodePage kUtf8{kUtf8Encoding, Utf8CharSize, "\xE3\x80\x80",
                                   "\xE3\x81\xB8", "UTF-8"};

@@ -28,6 +28,15 @@ struct CodePage {
 // The code page of the logs the tool is made for: Shift_JIS as Windows
 // extends it (CP932).
 const CodePage& ShiftJis();
+// Shift_JIS text that uses the Windows extensions (UsesWindowsExtensions):
+// the same code page under the charset name "CP932", by which mail readers
+// decode those characters; as "Shift_JIS" they garble them.
+const CodePage& WindowsShiftJis();
+// Whether `text`, in Shift_JIS, holds characters of the Windows
+// extensions: NEC's row 13 (lead byte 0x87, circled numbers, "㈱"), NEC's
+// selection of the IBM extensions (0xED, 0xEE) and the IBM extensions
+// (0xFA to 0xFC).
+bool UsesWindowsExtensions(std::string_view text);
 // UTF-8, segmented as the program's own texts are (global/utf8.h).
 const CodePage& Utf8();
 // EUC-JP: JIS X 0208 as byte pairs 0xA1-0xFE, half-width katakana as 0x8E

@@ -100,6 +100,29 @@ TEST(CodePageTest, NamedByTheirSettingNames) {
   EXPECT_EQ(Utf8().MimeCharset, "UTF-8");
 }
 
+TEST(CodePageTest, TellsShiftJisTextWithTheWindowsExtensions) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool extended;
+  } cases[] = {
+      {"plain kanji and kana", "\x8A\xBF\x8E\x9A\xB6\xC5", false},
+      {"① of NEC's row 13", "a\x87\x40", true},
+      {"㈱", "\x87\x8A", true},
+      {"NEC's selection of the IBM extensions", "\xED\x40", true},
+      {"the same, second half", "\xEE\xEF", true},
+      {"the IBM extensions", "\xFA\x40\xFC\x4B", true},
+      // 0x87 and 0xED as second bytes, and lead bytes without a second.
+      {"an extension lead byte as a trail byte", "\x81\x87\x88\xED", false},
+      {"a lead byte at the end", "abc\x87", false},
+      {"an unassigned row", "\x85\x40", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(UsesWindowsExtensions(c.bytes), c.extended) << c.what;
+  EXPECT_EQ(WindowsShiftJis().MimeCharset, "CP932");
+  EXPECT_EQ(WindowsShiftJis().CharSize, ShiftJis().CharSize);
+}
+
 struct DetectCase {
   const char* what;
   std::string bytes;

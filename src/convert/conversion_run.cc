@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "convert/log_conversion.h"
+#include "convert/maildir.h"
 #include "convert/mbox.h"
 #include "convert/parallel_run.h"
 #include "convert/questions.h"
@@ -98,19 +99,26 @@ void RunConversion(Program& p) {
   BeginRun(host, run);
   if (!TakeDirNameLength(host, &p.Config.DirNameLength)) return;
 
-  // The message files the run writes, and its mbox file.
+  // The message files the run writes, its mbox file and its Maildir.
+  const ConversionOptions& options = p.Options;
   WrittenFiles written;
-  MboxWriter mbox(p.Options.ServiceMailDomain, &run.Failures);
-  LogContext context{p.Options, host, run.FullAuto, p.Config.DirNameLength,
-                     written,   {},   run.Failures};
-  if (!p.Options.MboxPath.empty()) {
-    mbox.Start(p.Options.MboxPath);
+  MboxWriter mbox(options.ServiceMailDomain, options.MailboxLineEnd,
+                  &run.Failures);
+  MaildirWriter maildir(options.MailboxLineEnd, &run.Failures);
+  LogContext context{options, host, run.FullAuto, p.Config.DirNameLength,
+                     written, {},   run.Failures};
+  if (!options.MboxPath.empty()) {
+    mbox.Start(options.MboxPath);
     context.Copies.push_back(&mbox);
   }
+  if (!options.MaildirPath.empty()) {
+    maildir.Start(options.MaildirPath);
+    context.Copies.push_back(&maildir);
+  }
   const bool unasked = host.AnswersWithoutAsking();
-  const bool parallel = p.Options.Jobs > 1 && (run.FullAuto || unasked);
+  const bool parallel = options.Jobs > 1 && (run.FullAuto || unasked);
   if (parallel
-          ? ConvertSelectedLogsInParallel(context, p.Options.Jobs, unasked, run)
+          ? ConvertSelectedLogsInParallel(context, options.Jobs, unasked, run)
           : ConvertSelectedLogs(context, run, p.Work)) {
     host.SetStatusText(1, "end");
     host.SetStatusBold(true);

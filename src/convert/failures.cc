@@ -16,6 +16,9 @@ std::string FailureText(const Failure& failure) {
     case Activity::kWritingMbox:
       return "cannot write the mbox file " + failure.Path + ": " +
              failure.Reason;
+    case Activity::kWritingMaildir:
+      return "cannot deliver into the Maildir " + failure.Path + ": " +
+             failure.Reason;
     default:
       return failure.Path + ": " + failure.Reason;
   }

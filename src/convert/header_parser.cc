@@ -107,6 +107,30 @@ void TakeHandleAndSubject(const Columns& cols, int64_t from, MessageFields* f) {
   TakeSubject(cols, from, handle, handle_length, f);
 }
 
+// Blanks between a date and its time: spaces, tabs and ideographic spaces.
+bool IsBlank(const Columns& cols, const CodePage& code_page, int64_t c) {
+  const std::string_view s = cols.At(c);
+  return s == " " || s == "\t" || s == code_page.IdeographicSpace;
+}
+
+// Whether columns c to c + 4 hold a time of the form hh:mm.
+bool IsClockTime(const Columns& cols, int64_t c) {
+  return cols.IsAsciiDigit(c) && cols.IsAsciiDigit(c + 1) &&
+         cols.At(c + 2) == ":" && cols.IsAsciiDigit(c + 3) &&
+         cols.IsAsciiDigit(c + 4);
+}
+
+// The first column of the time of a date whose first '/' is at column c:
+// the column after the date's separator, or, when blanks follow the
+// separator and an hh:mm time follows them, where that time starts. Logs
+// written with two blanks there would otherwise lose a digit of the time.
+int64_t TimeColumn(const Columns& cols, const CodePage& code_page, int64_t c) {
+  const int64_t usual = c + 7;
+  int64_t t = usual;
+  while (IsBlank(cols, code_page, t)) ++t;
+  return t != usual && IsClockTime(cols, t) ? t : usual;
+}
+
 }  // namespace
 
 void ParseHeaderLine(std::string_view line, const CodePage& code_page,
@@ -155,8 +179,10 @@ void ParseDateLine(std::string_view line, const CodePage& code_page,
     }
     if (c + 3 <= n && cols.At(c) == "/" && cols.At(c + 3) == "/") {
       ReadLogDate(cols.Take(c - 2, 8), &f.MessageDate);
-      ReadLogTime(cols.Take(c + 7, 5), &f.MessageTime);
-      c += 13;
+      const int64_t time = TimeColumn(cols, code_page, c);
+      ReadLogTime(cols.Take(time, 5), &f.MessageTime);
+      // The column right after the time is not examined either.
+      c = time + 6;
       continue;
     }
     ++c;

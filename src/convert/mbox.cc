@@ -44,27 +44,27 @@ bool NeedsQuoting(std::string_view line) {
 }  // namespace
 
 void AppendMboxMessage(const MessageFields& fields,
-                       std::string_view mail_domain, std::string_view message,
-                       std::string* mbox) {
+                       std::string_view mail_domain, std::string_view line_end,
+                       std::string_view message, std::string* mbox) {
   mbox->append("From ")
       .append(EnvelopeSender(fields.SenderId, mail_domain))
       .append(" ")
       .append(EnvelopeDate(fields.MessageDate, fields.MessageTime))
-      .append("\r\n");
+      .append(line_end);
   size_t pos = 0;
   while (pos < message.size()) {
     size_t end = message.find('\n', pos);
     end = end == std::string_view::npos ? message.size() : end + 1;
     const std::string_view line = message.substr(pos, end - pos);
     if (NeedsQuoting(line)) mbox->push_back('>');
-    mbox->append(line);
+    AppendLineWithEnd(line, line_end, mbox);
     pos = end;
   }
 }
 
-MboxWriter::MboxWriter(std::string_view mail_domain,
+MboxWriter::MboxWriter(std::string_view mail_domain, std::string_view line_end,
                        std::vector<Failure>* failures)
-    : mail_domain_(mail_domain), failures_(failures) {}
+    : mail_domain_(mail_domain), line_end_(line_end), failures_(failures) {}
 
 void MboxWriter::Start(const std::string& path) {
   path_ = path;
@@ -77,7 +77,7 @@ void MboxWriter::Add(const MessageFields& fields, std::string_view message) {
   if (!file_.IsOpen()) return;
   const size_t before = pending_.size();
   try {
-    AppendMboxMessage(fields, mail_domain_, message, &pending_);
+    AppendMboxMessage(fields, mail_domain_, line_end_, message, &pending_);
   } catch (const std::bad_alloc&) {
     // The message is in its file but cannot be in the mbox, which would
     // then not hold the run's messages: it is given up, and the run goes

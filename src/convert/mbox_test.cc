@@ -37,7 +37,8 @@ TEST(MboxTest, QuotesFromLinesTheMboxrdWay) {
   };
   for (const auto& [line, quoted] : cases) {
     std::string mbox;
-    AppendMboxMessage(Fields("ID", "", ""), "forum.example", line, &mbox);
+    AppendMboxMessage(Fields("ID", "", ""), "forum.example", "\r\n", line,
+                      &mbox);
     const size_t separator_end = mbox.find("\r\n") + 2;
     EXPECT_EQ(mbox.substr(separator_end), quoted) << line;
   }
@@ -48,14 +49,14 @@ TEST(MboxTest, EachMessageFollowsItsFromLine) {
   const std::string first = "Subject: a\r\n\r\nFrom now on\r\n\r\n\r\n";
   const std::string second = "Subject: b\r\n\r\nbody\r\n\r\n\r\n";
   AppendMboxMessage(Fields("XYZ01234", "99/03/05", "21:34"), "forum.example",
-                    first, &mbox);
-  AppendMboxMessage(Fields("", "05/03/21", "9:5"), "forum.example", second,
-                    &mbox);
-  AppendMboxMessage(Fields("A B", "/11/04", ""), "forum.example", second,
-                    &mbox);
+                    "\r\n", first, &mbox);
+  AppendMboxMessage(Fields("", "05/03/21", "9:5"), "forum.example", "\r\n",
+                    second, &mbox);
+  AppendMboxMessage(Fields("A B", "/11/04", ""), "forum.example", "\r\n",
+                    second, &mbox);
   // A time that is no time of day is no better than none.
-  AppendMboxMessage(Fields("C", "99/03/05", "25:61"), "forum.example", second,
-                    &mbox);
+  AppendMboxMessage(Fields("C", "99/03/05", "25:61"), "forum.example", "\r\n",
+                    second, &mbox);
   EXPECT_EQ(mbox,
             "From XYZ01234@forum.example Fri Mar  5 21:34:00 1999\r\n"
             "Subject: a\r\n\r\n>From now on\r\n\r\n\r\n"
@@ -65,12 +66,34 @@ TEST(MboxTest, EachMessageFollowsItsFromLine) {
                 second);
 }
 
+TEST(MboxTest, LineEndsAreTheOnesAskedFor) {
+  // The message's own lone CR and LF stay as the log held them.
+  const std::string message = "Subject: a\r\n\r\nFrom x\r\nlone\rcr\nlf\r\n";
+  const struct {
+    std::string_view line_end;
+    std::string expected;
+  } cases[] = {
+      {"\n",
+       "From MAILER-DAEMON Thu Jan  1 00:00:00 1970\n"
+       "Subject: a\n\n>From x\nlone\rcr\nlf\n"},
+      {"\r\n",
+       "From MAILER-DAEMON Thu Jan  1 00:00:00 1970\r\n"
+       "Subject: a\r\n\r\n>From x\r\nlone\rcr\nlf\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::string mbox;
+    AppendMboxMessage(MessageFields(), "forum.example", c.line_end, message,
+                      &mbox);
+    EXPECT_EQ(mbox, c.expected) << c.line_end.size();
+  }
+}
+
 // Streams two messages through an mbox file at `path`; the failures are
 // left in *failures.
 void StreamTwoMessages(std::vector<Failure>* failures,
                        const std::string& path) {
   failures->clear();
-  MboxWriter mbox("forum.example", failures);
+  MboxWriter mbox("forum.example", "\r\n", failures);
   mbox.Start(path);
   for (const char* text : {"Subject: a\r\n\r\nnew\r\n", "Subject: b\r\n"})
     mbox.Add(MessageFields(), text);

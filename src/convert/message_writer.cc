@@ -6,6 +6,7 @@
 #include "convert/failures.h"
 #include "convert/header_parser.h"
 #include "convert/mime_words.h"
+#include "convert/utf8_texts.h"
 #include "platform/file.h"
 #include "platform/path.h"
 
@@ -47,9 +48,10 @@ void AppendDateField(const MessageFields& f, std::string* out) {
 }
 
 // From: the handle without the blank that ends it, then the address.
-void AppendMimeFrom(const MessageFields& f, const CodePage& code_page,
+void AppendMimeFrom(const MessageFields& f, const MimeTexts& texts,
                     std::string_view mail_domain, std::string* out) {
-  std::string_view name = f.HandleName;
+  const CodePage& code_page = *texts.Charset;
+  std::string_view name = texts.HandleName;
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   const std::string address =
       "<" + LocalPart(f.SenderId) + "@" + std::string(mail_domain) + ">";
@@ -67,28 +69,69 @@ void AppendMimeFrom(const MessageFields& f, const CodePage& code_page,
   AppendFoldedField("From", tokens, out);
 }
 
-void AppendMimeSubject(const MessageFields& f, const CodePage& code_page,
-                       std::string* out) {
-  constexpr size_t kSubjectRoom = kMimeLineLimit - sizeof("Subject: ") + 1;
-  if (!NeedsEncodedWords(f.Subject) && f.Subject.size() <= kSubjectRoom) {
-    out->append("Subject: ").append(f.Subject).append("\r\n");
+// "Name: text", the text as it stands when it is printable ASCII that fits
+// the line, else as encoded words of `code_page`.
+void AppendTextField(std::string_view name, std::string_view text,
+                     const CodePage& code_page, std::string* out) {
+  const size_t room = kMimeLineLimit - name.size() - 2;
+  if (!NeedsEncodedWords(text) && text.size() <= room) {
+    out->append(name).append(": ").append(text).append("\r\n");
     return;
   }
   AppendFoldedField(
-      "Subject",
-      EncodedWords(code_page, f.Subject, kSubjectRoom, kMimeLineLimit - 1),
-      out);
+      name, EncodedWords(code_page, text, room, kMimeLineLimit - 1), out);
 }
 
-// Composes the message of work.Fields into work.Composed; with MIME the
-// Message-Id carries `number_suffix`, the one the message's file name gets.
+// In-Reply-To and References of a reply: its parent, and its ancestors
+// oldest first.
+void AppendReplyFields(const MessageFields& f, const MimeOrigin& origin,
+                       std::string* out) {
+  if (f.ReplyNumber.empty()) return;
+  out->append("In-Reply-To: ")
+      .append(
+          UniqueMessageId(f.ReplyNumber, origin.FolderName, origin.MailDomain))
+      .append("\r\n");
+  std::vector<std::string> ids;
+  if (origin.Ancestors == nullptr || origin.Ancestors->empty()) {
+    ids.push_back(
+        UniqueMessageId(f.ReplyNumber, origin.FolderName, origin.MailDomain));
+  } else {
+    for (const std::string_view number : *origin.Ancestors)
+      ids.push_back(
+          UniqueMessageId(number, origin.FolderName, origin.MailDomain));
+  }
+  AppendFoldedField("References", ids, out);
+}
+
+// The message's MIME texts: in UTF-8 when asked for and every byte
+// converts, else the log's own; a message kept in its code page is counted.
+MimeTexts TextsOf(const LogContext& context, Workspace& work,
+                  LogReport& report) {
+  const CodePage& code_page = *work.LogCodePage;
+  MimeTexts texts = LogTexts(work.Fields, code_page);
+  if (!context.Options.Utf8) return texts;
+  std::string error;
+  if (!work.ToUtf8.Convert(work.Fields, code_page, &texts, &error)) {
+    ++report.KeptInCodePage;
+    if (!error.empty())
+      context.Failures.push_back(
+          {report.LogPath, Activity::kConvertingLog, error});
+  }
+  return texts;
+}
+
+// Composes the message of work.Fields into work.Composed; with MIME, from
+// `texts`, and the Message-Id carries `number_suffix`, the one the
+// message's file name gets.
 void Compose(const LogContext& context, std::string_view folder,
-             std::string_view number_suffix, Workspace& work) {
+             std::string_view number_suffix, const MimeTexts& texts,
+             const LogReport& report, Workspace& work) {
   const ConversionOptions& options = context.Options;
   if (options.Mime) {
-    ComposeMimeMessage(work.Fields, *work.LogCodePage,
-                       options.ServiceMailDomain, platform::FileNameOf(folder),
-                       number_suffix, &work.Composed);
+    const MimeOrigin origin{options.ServiceMailDomain,
+                            platform::FileNameOf(folder), number_suffix,
+                            report.Name, &work.Ancestors};
+    ComposeMimeMessage(work.Fields, texts, origin, &work.Composed);
   } else {
     ComposeMessage(work.Fields, options.ServiceMailDomain, &work.Composed);
   }
@@ -138,6 +181,8 @@ void WriteMessages(const LogContext& context, std::string_view folder,
   // its date line, whatever that line is. A message that cannot be written
   // is recorded and the others are still written.
   const CodePage& code_page = *work.LogCodePage;
+  const bool chains = context.Options.Mime;
+  work.Replies.Clear();
   const size_t count = log.LineCount();
   for (size_t line = 1; line <= count; ++line) {
     if (log.HeaderFlags[line] == 0) continue;
@@ -145,6 +190,11 @@ void WriteMessages(const LogContext& context, std::string_view folder,
     ParseDateLine(log.Line(line + 1), code_page, &work.LineColumns,
                   &work.Fields);
     line = CollectBody(log, line + 1, &work.Fields.Body);
+    if (chains) {
+      const MessageFields& f = work.Fields;
+      work.Replies.Chain(f.ReplyNumber, &work.Ancestors);
+      work.Replies.Add(f.MessageNumber, f.ReplyNumber);
+    }
     WriteEml(context, folder, work, report);
   }
 }
@@ -162,7 +212,9 @@ size_t CollectBody(const LogBuffer& log, size_t date_line, std::string* body) {
 
 bool WriteEml(const LogContext& context, std::string_view folder,
               Workspace& work, LogReport& report) {
-  Compose(context, folder, "", work);
+  const MimeTexts texts =
+      context.Options.Mime ? TextsOf(context, work, report) : MimeTexts{};
+  Compose(context, folder, "", texts, report, work);
   // Names already written in this run are never written again; a name the
   // run has not written is free, even if an earlier run left a file there.
   // In a folder whose names the run has forgotten, every file there counts
@@ -170,7 +222,8 @@ bool WriteEml(const LogContext& context, std::string_view folder,
   const bool forgotten = context.Written.Forgotten();
   for (int n = 1;; ++n) {
     const std::string suffix = n == 1 ? "" : "-" + std::to_string(n);
-    if (n > 1 && context.Options.Mime) Compose(context, folder, suffix, work);
+    if (n > 1 && context.Options.Mime)
+      Compose(context, folder, suffix, texts, report, work);
     const std::string name =
         EmlFileName(*work.LogCodePage, work.Fields.MessageNumber, suffix);
     platform::JoinPath(folder, name, &work.EmlPath);
@@ -208,32 +261,40 @@ void ComposeMessage(const MessageFields& f, std::string_view mail_domain,
   out->append("\r\n\r\n");
 }
 
-void ComposeMimeMessage(const MessageFields& f, const CodePage& code_page,
-                        std::string_view mail_domain,
-                        std::string_view folder_name,
-                        std::string_view number_suffix, std::string* out) {
+MimeTexts LogTexts(const MessageFields& f, const CodePage& code_page) {
+  const bool windows =
+      &code_page == &ShiftJis() &&
+      (UsesWindowsExtensions(f.HandleName) ||
+       UsesWindowsExtensions(f.Subject) || UsesWindowsExtensions(f.Body));
+  return {windows ? &WindowsShiftJis() : &code_page, f.HandleName, f.Subject,
+          f.Body};
+}
+
+void ComposeMimeMessage(const MessageFields& f, const MimeTexts& texts,
+                        const MimeOrigin& origin, std::string* out) {
   out->clear();
-  AppendMimeFrom(f, code_page, mail_domain, out);
-  AppendMimeSubject(f, code_page, out);
+  AppendMimeFrom(f, texts, origin.MailDomain, out);
+  AppendTextField("Subject", texts.Subject, *texts.Charset, out);
   // A date the log gives as it stands is no real date.
   if (f.MessageDate.IsCalendarDate() && f.MessageTime.IsTimeOfDay())
     AppendDateField(f, out);
   out->append("Message-Id: ")
-      .append(UniqueMessageId(f.MessageNumber + std::string(number_suffix),
-                              folder_name, mail_domain))
+      .append(
+          UniqueMessageId(f.MessageNumber + std::string(origin.NumberSuffix),
+                          origin.FolderName, origin.MailDomain))
       .append("\r\n");
-  if (!f.ReplyNumber.empty()) {
-    out->append("References: ")
-        .append(UniqueMessageId(f.ReplyNumber, folder_name, mail_domain))
-        .append("\r\n");
-  }
+  AppendReplyFields(f, origin, out);
+  // File names are UTF-8, or bytes of the log's own system.
+  if (!origin.LogName.empty())
+    AppendTextField("X-Plimber-Log", origin.LogName,
+                    IsUtf8(origin.LogName) ? Utf8() : *texts.Charset, out);
   out->append("MIME-Version: 1.0\r\n");
   out->append("Content-Type: text/plain; charset=")
-      .append(code_page.MimeCharset)
+      .append(texts.Charset->MimeCharset)
       .append("\r\n");
   out->append("Content-Transfer-Encoding: 8bit\r\n");
   out->append("\r\n");
-  out->append(f.Body);
+  out->append(texts.Body);
   out->append("\r\n\r\n");
 }
 

@@ -258,6 +258,7 @@ TEST(ComposeMimeMessageTest, StandardsCleanFields) {
        "Subject: =?Shift_JIS?B?UmU6k/qWe4zqgsyDZYNYg2c=?=\r\n"
        "Date: 1 Mar 1999 22:40:00 +0900\r\n"
        "Message-Id: <00102.gar@forum.example>\r\n"
+       "In-Reply-To: <00101.gar@forum.example>\r\n"
        "References: <00101.gar@forum.example>\r\n"},
       {"ASCII handle as it stands, no reply: no References",
        MimeFields("00104", "GRN00678", "Leaf ", "Seedcatalogue", "99/03/02",
@@ -273,6 +274,7 @@ TEST(ComposeMimeMessageTest, StandardsCleanFields) {
        "From: \"Zelk Re:\" <\"\"@forum.example>\r\n"
        "Subject: \r\n"
        "Message-Id: <001%3A2.my%20log@forum.example>\r\n"
+       "In-Reply-To: <0034%20.my%20log@forum.example>\r\n"
        "References: <0034%20.my%20log@forum.example>\r\n"},
       {"a time that is no time leaves the Date out, no handle",
        MimeFields("00001", "AAA00001", "", "s", "99/01/01", "12:3", ""), "",
@@ -295,8 +297,8 @@ TEST(ComposeMimeMessageTest, StandardsCleanFields) {
   };
   for (const auto& c : cases) {
     std::string out;
-    ComposeMimeMessage(c.fields, ShiftJis(), "forum.example", c.folder, "",
-                       &out);
+    ComposeMimeMessage(c.fields, LogTexts(c.fields, ShiftJis()),
+                       {"forum.example", c.folder, "", ""}, &out);
     EXPECT_EQ(out, c.head + kMimeTail) << c.what;
   }
 }
@@ -305,9 +307,10 @@ TEST(ComposeMimeMessageTest, AVeryLongFolderNameKeepsTheIdLineWhole) {
   std::string folder;
   for (int i = 0; i < 400; ++i) folder += "日";  // %E6%97%A5 each
   std::string out;
-  ComposeMimeMessage(
-      MimeFields("00001", "A", "a", "s", "99/01/01", "10:00", "00001"),
-      ShiftJis(), "forum.example", folder, "", &out);
+  const MessageFields f =
+      MimeFields("00001", "A", "a", "s", "99/01/01", "10:00", "00001");
+  ComposeMimeMessage(f, LogTexts(f, ShiftJis()),
+                     {"forum.example", folder, "", ""}, &out);
   const size_t begin = out.find("Message-Id: <") + 13;
   const std::string id = out.substr(begin, out.find('@', begin) - begin);
   EXPECT_LE(id.size(), 900u);
@@ -322,12 +325,14 @@ TEST(ComposeMimeMessageTest, NamesTheCodePageCharset) {
   const MessageFields f =
       MimeFields("00001", "A", "\xA4\xD8", "x", "99/01/01", "10:00", "");
   std::string out;
-  ComposeMimeMessage(f, EucJp(), "forum.example", "x", "", &out);
+  ComposeMimeMessage(f, LogTexts(f, EucJp()), {"forum.example", "x", "", ""},
+                     &out);
   EXPECT_EQ(out.rfind("From: =?EUC-JP?B?pNg=?= <A@forum.example>\r\n", 0), 0u)
       << out;
   EXPECT_NE(out.find("Content-Type: text/plain; charset=EUC-JP\r\n"),
             std::string::npos);
-  ComposeMimeMessage(f, Utf8(), "forum.example", "x", "", &out);
+  ComposeMimeMessage(f, LogTexts(f, Utf8()), {"forum.example", "x", "", ""},
+                     &out);
   EXPECT_NE(out.find("Content-Type: text/plain; charset=UTF-8\r\n"),
             std::string::npos);
 }
@@ -341,7 +346,7 @@ TEST(WriteMessagesTest, MimeAndMboxAreOptIn) {
   f.Load(Sjis(log));
   std::filesystem::create_directory(testing::FsPath(out / "lo"));
   f.P.Options.Mime = true;
-  MboxWriter mbox("forum.example", &f.P.Run.Failures);
+  MboxWriter mbox("forum.example", "\r\n", &f.P.Run.Failures);
   mbox.Start(out / "x.mbox");
   f.Context.Copies.push_back(&mbox);
   WriteMessages(f.Context, out / "lo", f.P.Work, f.Report);

@@ -14,6 +14,16 @@
 
 namespace plimber {
 
+// The texts of a message as its MIME form carries them, and the code page
+// they are in, whose charset labels them: the fields' own bytes, or their
+// UTF-8 version.
+struct MimeTexts {
+  const CodePage* Charset = &ShiftJis();
+  std::string_view HandleName;
+  std::string_view Subject;
+  std::string_view Body;
+};
+
 // Lines of a header that holds encoded words stay within this many
 // characters.
 inline constexpr size_t kMimeLineLimit = 76;

@@ -9,7 +9,8 @@ void TakeConversionSettings(const Settings& settings,
   options->DetectCodePage = settings.Encoding == kAutoEncoding;
   const CodePage* code_page = CodePageNamed(settings.Encoding);
   options->LogCodePage = code_page != nullptr ? code_page : &ShiftJis();
-  options->Mime = settings.Mime;
+  options->Mime = settings.Mime != MimeMode::kOff;
+  options->Utf8 = settings.Mime == MimeMode::kUtf8;
 }
 
 }  // namespace plimber

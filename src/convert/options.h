@@ -4,9 +4,11 @@
 #define PLIMBER_CONVERT_OPTIONS_H_
 
 #include <string>
+#include <string_view>
 
 #include "convert/code_page.h"
 #include "global/records.h"
+#include "platform/file.h"
 #include "plimber_config.h"
 
 namespace plimber {
@@ -23,10 +25,23 @@ struct ConversionOptions {
   // across logs, instead of the plain layout.
   // Default: false.
   bool Mime = false;
+  // With Mime: every message in UTF-8 (headers, encoded words and body),
+  // except one whose bytes do not all convert, which is written in its own
+  // code page as without this option.
+  // Default: false.
+  bool Utf8 = false;
   // When not empty, the run's messages also go into one mbox file at this
   // path (mbox.h).
   // Default: empty.
   std::string MboxPath;
+  // When not empty, the run's messages are also delivered into the Maildir
+  // at this path (maildir.h).
+  // Default: empty.
+  std::string MaildirPath;
+  // The line end of the mbox file and of the Maildir's messages; the
+  // message files keep CR LF.
+  // Default: the system's (platform::kMailboxLineEnd).
+  std::string_view MailboxLineEnd = platform::kMailboxLineEnd;
   // The online service's mail domain, written after "@" in every From field.
   // Default: PLIMBER_MAIL_DOMAIN of the build.
   std::string ServiceMailDomain = kDefaultMailDomain;

@@ -10,14 +10,14 @@ namespace {
 TEST(ConversionOptionsTest, TakeConversionSettingsSetsTheOptions) {
   const struct {
     std::string encoding;
-    bool mime;
+    MimeMode mime;
     const CodePage* code_page;
     bool detect;
   } cases[] = {
-      {"shift_jis", false, &ShiftJis(), false},
-      {"euc-jp", true, &EucJp(), false},
-      {"utf-8", false, &Utf8(), false},
-      {"auto", true, &ShiftJis(), true},
+      {"shift_jis", MimeMode::kOff, &ShiftJis(), false},
+      {"euc-jp", MimeMode::kLogCodePage, &EucJp(), false},
+      {"utf-8", MimeMode::kOff, &Utf8(), false},
+      {"auto", MimeMode::kUtf8, &ShiftJis(), true},
   };
   for (const auto& c : cases) {
     Settings settings;
@@ -27,11 +27,13 @@ TEST(ConversionOptionsTest, TakeConversionSettingsSetsTheOptions) {
     // Whatever a run before left: every field is taken.
     options.LogCodePage = &EucJp();
     options.DetectCodePage = !c.detect;
-    options.Mime = !c.mime;
+    options.Mime = c.mime == MimeMode::kOff;
+    options.Utf8 = c.mime != MimeMode::kUtf8;
     TakeConversionSettings(settings, &options);
     EXPECT_EQ(options.LogCodePage, c.code_page) << c.encoding;
     EXPECT_EQ(options.DetectCodePage, c.detect) << c.encoding;
-    EXPECT_EQ(options.Mime, c.mime) << c.encoding;
+    EXPECT_EQ(options.Mime, c.mime != MimeMode::kOff) << c.encoding;
+    EXPECT_EQ(options.Utf8, c.mime == MimeMode::kUtf8) << c.encoding;
   }
 }
 

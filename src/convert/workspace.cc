@@ -8,6 +8,8 @@ void Workspace::Release() {
   LineColumns = Columns();
   std::string().swap(Composed);
   std::string().swap(EmlPath);
+  Replies = ReplyChains();
+  Ancestors = std::vector<std::string_view>();
 }
 
 }  // namespace plimber

@@ -13,6 +13,8 @@
 #include "convert/host_window.h"
 #include "convert/message_sink.h"
 #include "convert/options.h"
+#include "convert/reply_chains.h"
+#include "convert/utf8_texts.h"
 #include "convert/written_files.h"
 #include "global/records.h"
 
@@ -31,6 +33,12 @@ struct Workspace {
   Columns LineColumns;
   std::string Composed;
   std::string EmlPath;
+
+  // With MIME: which message of the log answers which, and the ancestors
+  // of the message in hand; with UTF-8 asked for, its texts in UTF-8.
+  ReplyChains Replies;
+  std::vector<std::string_view> Ancestors;
+  Utf8Texts ToUtf8;
 
   // Gives back what a log too big for the memory left had taken, so that
   // the next logs have it.

@@ -41,7 +41,7 @@ const OwnReason kOwnReasons[] = {
 };
 
 // What failed, as the headline counts it.
-enum class Failed { kLog, kMessageFile, kMbox };
+enum class Failed { kLog, kMessageFile, kMbox, kMaildir };
 
 // Each activity: what failed when it did, and the line that tells it, with
 // %1 for the file.
@@ -64,6 +64,9 @@ const ActivityWords kActivities[] = {
     {Activity::kWritingMbox, Failed::kMbox,
      QT_TRANSLATE_NOOP("FailureTexts",
                        "mbox ファイル「%1」を書き込めませんでした。")},
+    {Activity::kWritingMaildir, Failed::kMaildir,
+     QT_TRANSLATE_NOOP("FailureTexts",
+                       "Maildir「%1」に書き込めませんでした。")},
 };
 
 // The headline's lines in the order they are shown, with %1 for the count.
@@ -82,6 +85,9 @@ const Headline kHeadlines[] = {
     {Failed::kMbox,
      QT_TRANSLATE_NOOP("FailureTexts",
                        "書き込めなかった mbox ファイルがあります（%1 件）。")},
+    {Failed::kMaildir,
+     QT_TRANSLATE_NOOP("FailureTexts",
+                       "書き込めなかった Maildir があります（%1 件）。")},
 };
 
 const ActivityWords& WordsFor(Activity what) {

@@ -70,6 +70,7 @@ enum class Activity {
   kMakingOutputFolder,
   kWritingMessage,
   kWritingMbox,
+  kWritingMaildir,
 };
 
 // One failure of a run: the file or folder, what was being done with it and
@@ -96,6 +97,9 @@ struct LogReport {
   // Messages whose file name an earlier message of the run had taken, each
   // either the same message again or written under the next free name.
   size_t RepeatedNumbers = 0;
+  // Messages written in the log's code page although UTF-8 was asked for,
+  // as not all of their bytes convert.
+  size_t KeptInCodePage = 0;
   // The name of the code page the log was read in, when it was detected.
   std::string Encoding;
 };
@@ -137,6 +141,11 @@ struct RunState {
 inline constexpr int16_t kDefaultDirNameLength = 3;
 inline constexpr int16_t kMaxDirNameLength = 32767;
 
+// How message files are written: the plain layout, MIME in the log's code
+// page, or MIME in UTF-8; the values are those of the settings file's
+// "[Mime]=" line.
+enum class MimeMode : int8_t { kOff = 0, kLogCodePage = 1, kUtf8 = 2 };
+
 // The user's settings and the program's own locations (settings.h reads and
 // writes them).
 struct Settings {
@@ -148,9 +157,7 @@ struct Settings {
   std::string ProgramDir;
   // The logs' code page: one of the names of encodings.h.
   std::string Encoding{kShiftJisEncoding};
-  // Message files with MIME headers and encoded words, instead of the plain
-  // layout.
-  bool Mime = false;
+  MimeMode Mime = MimeMode::kOff;
 };
 
 }  // namespace plimber

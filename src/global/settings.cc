@@ -54,8 +54,12 @@ void TakeEncoding(std::string_view value, Settings& s) {
   s.Encoding = IsEncodingName(value) ? value : kShiftJisEncoding;
 }
 
+// 2 asks for UTF-8; any other number but 0 for MIME in the log's code page.
 void TakeMime(std::string_view value, Settings& s) {
-  s.Mime = ReadLeadingNumber(value) != 0;
+  const int64_t number = ReadLeadingNumber(value);
+  s.Mime = number == 0   ? MimeMode::kOff
+           : number == 2 ? MimeMode::kUtf8
+                         : MimeMode::kLogCodePage;
 }
 
 constexpr SettingsLine kSettingsLines[] = {
@@ -68,7 +72,9 @@ constexpr SettingsLine kSettingsLines[] = {
     {"[Encoding]=", kShiftJisEncoding, TakeEncoding,
      [](const Settings& s) { return s.Encoding; }},
     {"[Mime]=", "0", TakeMime,
-     [](const Settings& s) { return std::string(s.Mime ? "1" : "0"); }},
+     [](const Settings& s) {
+       return std::to_string(static_cast<int>(s.Mime));
+     }},
 };
 
 // The lines of the settings text; CR LF, LF and CR each end a line.

@@ -5,7 +5,8 @@
 // default folder, "[DirName]=" and the folder-name length, "[Editor]=" and
 // the editor command; "z" in line 1 or 3 stands for the system default.
 // Then "[Encoding]=" and the logs' code page (shift_jis, euc-jp, utf-8 or
-// auto) and "[Mime]=" and 1 for MIME message files, 0 for the plain layout;
+// auto) and "[Mime]=" and 1 for MIME message files, 2 for MIME message
+// files in UTF-8, 0 for the plain layout;
 // a file of the first three lines alone reads as shift_jis and 0.
 #ifndef PLIMBER_GLOBAL_SETTINGS_H_
 #define PLIMBER_GLOBAL_SETTINGS_H_

@@ -15,7 +15,7 @@ struct LinesCase {
   const char* what;
   std::string file;
   std::string encoding;
-  bool mime;
+  MimeMode mime;
 };
 
 TEST(SettingsLinesTest, ReadsEncodingAndMimeByPosition) {
@@ -23,23 +23,29 @@ TEST(SettingsLinesTest, ReadsEncodingAndMimeByPosition) {
       "[DefaultDir]=/data\r\n[DirName]=5\r\n[Editor]=vi \r\n";
   const LinesCase cases[] = {
       {"three lines, as older versions write them", first_three, "shift_jis",
-       false},
+       MimeMode::kOff},
       {"three lines and the closing empty line", first_three + "\r\n",
-       "shift_jis", false},
+       "shift_jis", MimeMode::kOff},
       {"auto and MIME", first_three + "[Encoding]=auto\r\n[Mime]=1\r\n\r\n",
-       "auto", true},
+       "auto", MimeMode::kLogCodePage},
       {"euc-jp", first_three + "[Encoding]=euc-jp\r\n[Mime]=0\r\n", "euc-jp",
-       false},
+       MimeMode::kOff},
       {"labels are not compared", first_three + "xxxxxxxxxxxutf-8\r\nyyyyyyy 1",
-       "utf-8", true},
+       "utf-8", MimeMode::kLogCodePage},
       {"an unknown code page gives the default",
-       first_three + "[Encoding]=latin-1\r\n", "shift_jis", false},
+       first_three + "[Encoding]=latin-1\r\n", "shift_jis", MimeMode::kOff},
       {"names are exact", first_three + "[Encoding]=EUC-JP\r\n", "shift_jis",
-       false},
-      {"Mime by the lenient number rule", first_three + "\r\n[Mime]= 2.5x\r\n",
-       "shift_jis", true},
+       MimeMode::kOff},
+      {"Mime by the lenient number rule", first_three + "\r\n[Mime]= 3.5x\r\n",
+       "shift_jis", MimeMode::kLogCodePage},
+      {"2 for UTF-8", first_three + "\r\n[Mime]=2\r\n", "shift_jis",
+       MimeMode::kUtf8},
+      {"2 by the lenient number rule", first_three + "\r\n[Mime]= 2.5x\r\n",
+       "shift_jis", MimeMode::kUtf8},
+      {"any other number is MIME", first_three + "\r\n[Mime]=7\r\n",
+       "shift_jis", MimeMode::kLogCodePage},
       {"Mime without digits is 0", first_three + "\r\n[Mime]=on\r\n",
-       "shift_jis", false},
+       "shift_jis", MimeMode::kOff},
   };
   for (const auto& c : cases) {
     testing::TempFolder dir;
@@ -65,27 +71,27 @@ TEST(SettingsLinesTest, WritesFiveLinesThatReadBack) {
   s.DirNameLength = 4;
   s.EditorCommand = "xdg-open ";
   s.Encoding = "utf-8";
-  s.Mime = true;
+  s.Mime = MimeMode::kUtf8;
   std::string error;
   ASSERT_TRUE(WriteSettings(s, &error)) << error;
   EXPECT_EQ(testing::ReadFileBytes(s.SettingsPath),
             testing::InSettingsFile(
                 "[DefaultDir]=/logs/日記\r\n[DirName]=4\r\n"
-                "[Editor]=xdg-open \r\n[Encoding]=utf-8\r\n[Mime]=1\r\n\r\n"));
+                "[Editor]=xdg-open \r\n[Encoding]=utf-8\r\n[Mime]=2\r\n\r\n"));
   s = Settings{};
   s.SettingsPath = dir / "qdv.ini";
   ASSERT_TRUE(ReadSettings(s, &error)) << error;
   EXPECT_EQ(s.DefaultDir, "/logs/日記");
   EXPECT_EQ(s.EditorCommand, "xdg-open ");
   EXPECT_EQ(s.Encoding, "utf-8");
-  EXPECT_EQ(s.Mime, true);
+  EXPECT_EQ(s.Mime, MimeMode::kUtf8);
 
   ASSERT_TRUE(ResetSettings(s, &error)) << error;
   EXPECT_EQ(testing::ReadFileBytes(s.SettingsPath),
             "[DefaultDir]=z\r\n[DirName]=3\r\n[Editor]=z\r\n"
             "[Encoding]=shift_jis\r\n[Mime]=0\r\n\r\n");
   EXPECT_EQ(s.Encoding, "shift_jis");
-  EXPECT_EQ(s.Mime, false);
+  EXPECT_EQ(s.Mime, MimeMode::kOff);
 }
 
 }  // namespace

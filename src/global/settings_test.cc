@@ -262,7 +262,7 @@ TEST_F(SettingsTest, OnlyTheStartOfAHugeFileIsRead) {
       << warning;
   EXPECT_EQ(s.DefaultDir, "/logs");
   EXPECT_EQ(s.DirNameLength, 6);
-  EXPECT_EQ(s.Mime, 1);
+  EXPECT_EQ(s.Mime, MimeMode::kLogCodePage);
   // A file of the usual size gives no warning.
   dir.Write("qdv.ini", testing::InSettingsFile(lines));
   warning.clear();

@@ -11,6 +11,14 @@
 
 namespace plimber::platform {
 
+// The line end that mail programs expect in an mbox file or a Maildir
+// message on this system: LF on POSIX systems, CR LF on Windows.
+#ifdef _WIN32
+inline constexpr std::string_view kMailboxLineEnd = "\r\n";
+#else
+inline constexpr std::string_view kMailboxLineEnd = "\n";
+#endif
+
 // The reasons this layer gives in its own words.
 inline constexpr char kNotRegularFile[] = "not a regular file";
 inline constexpr char kIsFolder[] = "is a folder";

@@ -3,6 +3,7 @@
 #ifndef PLIMBER_PLATFORM_LOCATIONS_H_
 #define PLIMBER_PLATFORM_LOCATIONS_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,12 @@ bool IsFolderWritable(const std::string& folder);
 // %APPDATA%\plimber on Windows, else $XDG_CONFIG_HOME/plimber or
 // ~/.config/plimber. Empty when none can be found.
 std::string UserSettingsFolder();
+
+// This computer's name (empty when the system does not tell it) and the
+// running process's number: with the time, what makes a name that no other
+// delivery into a Maildir has.
+std::string HostName();
+uint64_t ProcessId();
 
 // The settings file is text in the system's ANSI code page on Windows and
 // UTF-8 elsewhere; in memory it is UTF-8.

@@ -72,4 +72,12 @@ std::string SettingsTextToFile(std::string_view utf8) {
   return std::string(utf8);
 }
 
+std::string HostName() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return {};
+  return name;
+}
+
+uint64_t ProcessId() { return static_cast<uint64_t>(getpid()); }
+
 }  // namespace plimber::platform

@@ -69,4 +69,13 @@ std::string SettingsTextFromFile(std::string_view bytes) {
 
 std::string SettingsTextToFile(std::string_view utf8) { return ToAnsi(utf8); }
 
+std::string HostName() {
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  if (!GetComputerNameW(name, &size)) return {};
+  return Narrow(std::wstring(name, size));
+}
+
+uint64_t ProcessId() { return GetCurrentProcessId(); }
+
 }  // namespace plimber::platform
