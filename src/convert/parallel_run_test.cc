@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -63,8 +65,28 @@ struct Case {
   bool Unasked = false;  // else Full Auto, answered from Answers
   std::vector<Answer> Answers;
   bool Mbox = false;
-  int Runs = 1;  // a second run finds the first one's files
+  int Runs = 1;                 // a second run finds the first one's files
+  bool Utf8AndMaildir = false;  // --utf-8, and a Maildir beside the mbox
 };
+
+// A Maildir message's name holds the time and the process; what stays from
+// run to run is its place in the delivery order, the count after "Q".
+std::map<std::string, std::string> InDeliveryOrder(
+    std::map<std::string, std::string> files) {
+  std::map<std::string, std::string> out;
+  for (auto& [name, bytes] : files) {
+    const size_t q = name.find('Q');
+    if (name.rfind("md/new/", 0) == 0 && q != std::string::npos) {
+      const int count = std::atoi(name.c_str() + q + 1);
+      char key[32];
+      std::snprintf(key, sizeof key, "md/new/%08d", count);
+      out[key] = std::move(bytes);
+    } else {
+      out[name] = std::move(bytes);
+    }
+  }
+  return out;
+}
 
 // What one run left: the folder's files and what the host was told, with
 // the folder's own path taken out.
@@ -90,6 +112,11 @@ Outcome RunCase(const Case& c, int jobs) {
   f.P.Run.FullAuto = !c.Unasked;
   f.P.Options.Jobs = jobs;
   if (c.Mbox) f.P.Options.MboxPath = dir / "run.mbox";
+  if (c.Utf8AndMaildir) {
+    f.P.Options.Mime = true;
+    f.P.Options.Utf8 = true;
+    f.P.Options.MaildirPath = dir / "md";
+  }
   for (const Entry& e : c.Files) {
     switch (e.What) {
       case Kind::kLog:
@@ -112,7 +139,7 @@ Outcome RunCase(const Case& c, int jobs) {
     f.Host.Answers.assign(c.Answers.begin(), c.Answers.end());
     RunConversion(f.P);
   }
-  out.Files = testing::FilesUnder(dir.Path());
+  out.Files = InDeliveryOrder(testing::FilesUnder(dir.Path()));
   out.Events = f.Host.Events;
   out.Logs = f.Host.Logs;
   for (const std::string& failure : f.Host.Failures)
@@ -186,6 +213,17 @@ const std::vector<Case>& Cases() {
        {},
        true,
        2},
+      {"UTF-8 messages into the mbox and a Maildir",
+       {{"ab1.log", Kind::kLog, 1, 20},
+        {"cd1.log", Kind::kLog, 2, 20},
+        {"ab2.log", Kind::kLog, 3, 20},
+        {"ef1.log", Kind::kLog, 4, 20}},
+       "2",
+       true,
+       {},
+       true,
+       1,
+       true},
   };
   return cases;
 }
@@ -229,6 +267,10 @@ TEST(ParallelRunTest, TheCasesShowWhatTheyAreAbout) {
   EXPECT_EQ(cancelled.Scan, LogScan::kAborted);
   for (const auto& [name, bytes] : cancelled.Files)
     EXPECT_NE(name.substr(0, 3), "cc/") << "converted after the cancel";
+  const Outcome utf8 = RunCase(cases[5], 3);
+  ASSERT_TRUE(utf8.Files.count("md/new/00000001"));
+  EXPECT_NE(utf8.Files.at("md/new/00000001").find("charset=UTF-8"),
+            std::string::npos);
 }
 
 }  // namespace
