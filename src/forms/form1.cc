@@ -26,6 +26,7 @@
 #include "forms/length_box.h"
 #include "forms/message_box.h"
 #include "forms/qt_texts.h"
+#include "forms/run_thread.h"
 #include "forms/tool_icons.h"
 #include "forms/twips.h"
 #include "global/settings.h"
@@ -216,6 +217,17 @@ void Form1::createControls() {
   panels_[0]->setFixedWidth(TwipsToPixelsX(*this, 1200));
   panels->addWidget(panels_[0]);
   panels->addWidget(panels_[1], 1);
+  // The run's count, over the end of a long file name; hidden until a run
+  // starts.
+  auto* right_end = new QHBoxLayout(panels_[1]);
+  right_end->setContentsMargins(0, 0, panels_[1]->frameWidth(), 0);
+  right_end->addStretch(1);
+  progress_ = new QLabel(panels_[1]);
+  progress_->setObjectName(QStringLiteral("progress"));
+  progress_->setAutoFillBackground(true);
+  progress_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  progress_->hide();
+  right_end->addWidget(progress_);
 }
 
 void Form1::createMenus() {
@@ -225,7 +237,9 @@ void Form1::createMenus() {
     action->setObjectName(QLatin1String(name));
     menu->addAction(action);
     connect(action, &QAction::triggered, this, handler);
-    return action;
+    if (handler == &Form1::editClick || handler == &Form1::runClick ||
+        handler == &Form1::optionClick)
+      run_commands_ << action;
   };
   QMenu* file = menuBar()->addMenu(tr("file"));
   file->setObjectName(QStringLiteral("file"));
@@ -275,6 +289,9 @@ void Form1::createToolBar() {
     button->setToolTip(entry.tip);
     button->setWhatsThis(entry.tip);
     toolbar1_->widgetForAction(button)->setAccessibleDescription(entry.tip);
+    if (key == QLatin1String("edit") || key == QLatin1String("start") ||
+        key == QLatin1String("opt"))
+      run_commands_ << button;
   }
   connect(toolbar1_, &QToolBar::actionTriggered, this,
           &Form1::toolbar1ButtonClick);
@@ -389,12 +406,38 @@ void Form1::file1DblClick() {
 void Form1::editClick() { OpenInEditor(); }
 
 void Form1::runClick() {
+  if (run_going_) return;
   // The code page and the message layout come from the settings.
   TakeConversionSettings(program_.Config, &program_.Options);
   // Full Auto runs convert several logs at once; the others ask before
   // each log and go one after another.
   program_.Options.Jobs = DefaultJobs();
-  RunConversion(program_);
+  logs_selected_ = static_cast<int>(file1_->selectedItems().size());
+  logs_done_ = 0;
+  showProgress();
+  setRunGoing(true);
+  RunConversionOnItsOwnThread(program_, *this);
+  setRunGoing(false);
+  if (close_asked_) close();
+}
+
+void Form1::setRunGoing(bool going) {
+  run_going_ = going;
+  for (QWidget* control :
+       {static_cast<QWidget*>(file1_), static_cast<QWidget*>(drive1_),
+        static_cast<QWidget*>(dir1_), static_cast<QWidget*>(combo1_),
+        static_cast<QWidget*>(check1_)})
+    control->setEnabled(!going);
+  for (QAction* command : std::as_const(run_commands_))
+    command->setEnabled(!going);
+  // The settings the run was started with stay as they are.
+  if (options_) options_->setEnabled(!going);
+}
+
+void Form1::showProgress() {
+  progress_->setText(
+      QStringLiteral("%1/%2").arg(logs_done_).arg(logs_selected_));
+  progress_->show();
 }
 
 void Form1::endClick() { close(); }
@@ -442,6 +485,14 @@ void Form1::toolbar1ButtonClick(QAction* button) {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+  // A run is not cut short, which would leave a message file half written:
+  // the window closes when it ends.
+  if (run_going_) {
+    close_asked_ = true;
+    event->ignore();
+    return;
+  }
+  close_asked_ = false;
   // Closing the main window ends the program, whatever else is open.
   if (options_) options_->close();
   if (about_) about_->close();
@@ -546,6 +597,8 @@ QString Form1::statusText(int panel) const {
   return panels_[panel - 1]->text();
 }
 
+QString Form1::progressText() const { return progress_->text(); }
+
 // HostWindow.
 
 int Form1::FileCount() { return file1_->count(); }
@@ -617,8 +670,6 @@ Answer Form1::AskUser(const Question& question) {
 void Form1::SetStatusText(int panel, std::string_view text) {
   if (panel < 1 || panel > 2) return;
   panels_[panel - 1]->setText(FromUtf8(text));
-  // A run keeps the event loop waiting; show the text now.
-  panels_[panel - 1]->repaint();
 }
 
 void Form1::SetStatusBold(bool bold) {
@@ -629,6 +680,11 @@ void Form1::SetStatusBold(bool bold) {
 }
 
 void Form1::Beep() { services_.beep(); }
+
+void Form1::LogFinished(const LogReport&) {
+  ++logs_done_;
+  showProgress();
+}
 
 void Form1::ReportFailures(const std::vector<Failure>& failures) {
   constexpr size_t kShown = 10;

@@ -68,6 +68,11 @@ class Form1 : public QMainWindow, public HostWindow, public OptionsHost {
 
   bool statusBold() const;
   QString statusText(int panel) const;
+  // The logs the last run has done with, of the logs it was given, as
+  // "3/12"; empty before the first run.
+  QString progressText() const;
+  // Whether a run is going: the window keeps handling events meanwhile.
+  bool runGoing() const { return run_going_; }
 
   // HostWindow.
   int FileCount() override;
@@ -81,7 +86,8 @@ class Form1 : public QMainWindow, public HostWindow, public OptionsHost {
   void Beep() override;
   // The status bar shows the log in hand; nothing more is needed.
   void LogStarting(const LogReport&) override {}
-  void LogFinished(const LogReport&) override {}
+  // One more log done: the progress count goes up.
+  void LogFinished(const LogReport&) override;
   void ReportFailures(const std::vector<Failure>& failures) override;
 
   // OptionsHost.
@@ -119,6 +125,10 @@ class Form1 : public QMainWindow, public HostWindow, public OptionsHost {
   void toolbar1ButtonClick(QAction* button);
 
   void statusReset();
+  // While a run goes, the commands that would start another or change
+  // what it reads are off.
+  void setRunGoing(bool going);
+  void showProgress();
   // Moves Dir1 to `path` in the tree of the drive that holds it.
   void moveDir1(const QString& path);
   void selectDrive(const QString& root);
@@ -148,6 +158,14 @@ class Form1 : public QMainWindow, public HostWindow, public OptionsHost {
   QCheckBox* check1_ = nullptr;
   QFrame* status_bar1_ = nullptr;
   QLabel* panels_[2] = {nullptr, nullptr};
+  QLabel* progress_ = nullptr;  // at the right end of panel 2
+  int logs_done_ = 0;
+  int logs_selected_ = 0;
+  bool run_going_ = false;
+  // The window was asked to close while a run went: it closes at its end.
+  bool close_asked_ = false;
+  // The commands that start a run, open the editor or change the settings.
+  QList<QAction*> run_commands_;
   QStringList drive_roots_;
   QString current_drive_;
 
