@@ -74,7 +74,8 @@ void MakeLightBlue(QWidget* widget) {
 Form1Services::Form1Services()
     : locate_program([](Settings& s) { LocateProgram(s); }),
       choose_settings_path([](Settings& s) { ChooseSettingsPath(s); }),
-      beep([] { QApplication::beep(); }) {}
+      beep([] { QApplication::beep(); }),
+      jobs(DefaultJobs) {}
 
 Form1::Form1(Program& program, QWidget* parent)
     : Form1(program, Form1Services(), parent) {}
@@ -411,7 +412,7 @@ void Form1::runClick() {
   TakeConversionSettings(program_.Config, &program_.Options);
   // Full Auto runs convert several logs at once; the others ask before
   // each log and go one after another.
-  program_.Options.Jobs = DefaultJobs();
+  program_.Options.Jobs = services_.jobs();
   logs_selected_ = static_cast<int>(file1_->selectedItems().size());
   logs_done_ = 0;
   showProgress();

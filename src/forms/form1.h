@@ -41,6 +41,8 @@ struct Form1Services {
   OpenUrlFunction open_url = OpenWithDesktop;
   StartProcessFunction start_process = StartDetached;
   std::function<void()> beep;
+  // The number of workers a Full Auto run converts its logs with.
+  std::function<int()> jobs;
 
   Form1Services();
 };

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,6 +98,18 @@ QByteArray ReadAll(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Every file below `folder` by its path there, with its bytes.
+QMap<QString, QByteArray> FilesBelow(const QString& folder) {
+  QMap<QString, QByteArray> files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    files.insert(QDir(folder).relativeFilePath(path), ReadAll(path));
+  }
+  return files;
+}
+
 QStringList EmlFiles(const QString& folder) {
   return QDir(folder).entryList({QStringLiteral("*.eml")}, QDir::Files,
                                 QDir::Name);
@@ -153,9 +166,20 @@ class TestForm1 : public QObject {
   void statusReset_data();
   void statusReset();
   void check1TogglesFullAuto();
+  void workersChangeNothingTheUserSees_data();
+  void workersChangeNothingTheUserSees();
+  void windowHandlesEventsWhileARunGoes();
+  void closingDuringARunWaitsForItsEnd();
 
  private:
   bool makeWindow();
+  // Logs with shared and distinct folders, repeats and two files that are
+  // not logs, in `folder`.
+  void writeMixedLogs(const QString& folder);
+  // A log of `messages` messages (at most 999), one folder of its own:
+  // long enough to
+  // keep a run busy for a while.
+  void writeLongLog(const QString& path, int messages);
   void writeSettings(const QString& default_dir, const QString& editor,
                      const std::string& more_lines = "");
   void writeFile(const QString& path, const QByteArray& bytes);
@@ -178,6 +202,7 @@ class TestForm1 : public QObject {
   QList<QUrl> opened_;
   QList<QStringList> started_;
   int beeps_ = 0;
+  int jobs_ = 0;  // the workers of a Full Auto run; 0: the window's own
 };
 
 void TestForm1::initTestCase() {
@@ -200,6 +225,7 @@ void TestForm1::init() {
   opened_.clear();
   started_.clear();
   beeps_ = 0;
+  jobs_ = 0;
 }
 
 void TestForm1::cleanup() {
@@ -226,6 +252,7 @@ bool TestForm1::makeWindow() {
     };
   }
   services.beep = [this] { ++beeps_; };
+  if (jobs_ > 0) services.jobs = [this] { return jobs_; };
   window_.reset();  // before the Program it is the host of
   program_ = std::make_unique<Program>(nullptr);
   window_ = std::make_unique<Form1>(*program_, services);
@@ -254,6 +281,31 @@ void TestForm1::copySamples() {
     QVERIFY(QFile::copy(QStringLiteral(PLIMBER_SAMPLES_DIR "/") + name,
                         logs_ + "/" + name));
   }
+}
+
+void TestForm1::writeMixedLogs(const QString& folder) {
+  QVERIFY(QDir().mkpath(folder));
+  const QString samples = QStringLiteral(PLIMBER_SAMPLES_DIR "/");
+  // garden03 repeats garden01 into the folder the two others share.
+  const QList<QPair<const char*, const char*>> copies = {
+      {"garden01.log", "garden01.log"},
+      {"garden02.log", "garden02.log"},
+      {"garden01.log", "garden03.log"},
+      {"travel99.log", "travel99.log"},
+      {"travel99.log", "trip.log"}};
+  for (const auto& [from, to] : copies)
+    QVERIFY(QFile::copy(samples + from, folder + "/" + to));
+  writeFile(folder + "/notes1.txt", "shopping: seeds, soil\r\n");
+  writeFile(folder + "/tray.txt", "\r\n");
+}
+
+void TestForm1::writeLongLog(const QString& path, int messages) {
+  QByteArray bytes;
+  for (int i = 1; i <= messages; ++i) {
+    bytes += "No. " + QByteArray::number(i).rightJustified(3, '0') +
+             " AAA00001  a  s\r\n99/01/01 10:00\r\nbody\r\n";
+  }
+  writeFile(path, bytes);
 }
 
 void TestForm1::select(const QStringList& names) {
@@ -1112,6 +1164,171 @@ void TestForm1::check1TogglesFullAuto() {
   QTest::mouseClick(check1, Qt::LeftButton);
   QCOMPARE(program_->Run.FullAuto, false);
   QVERIFY(!check1->isChecked());
+}
+
+// What a Full Auto run over the same logs shows and writes is the same
+// whatever the number of workers.
+void TestForm1::workersChangeNothingTheUserSees_data() {
+  QTest::addColumn<int>("jobs");
+  QTest::newRow("2 workers") << 2;
+  QTest::newRow("4 workers") << 4;
+}
+
+void TestForm1::workersChangeNothingTheUserSees() {
+  QFETCH(int, jobs);
+  struct Seen {
+    QStringList boxes;  // title and text of each question, in order
+    QMap<QString, QByteArray> files;
+    QString status1, status2, progress;
+    bool bold;
+    int beeps;
+  };
+  auto run = [this](int workers) {
+    const QString folder = temp_->filePath(QStringLiteral("j%1").arg(workers));
+    writeMixedLogs(folder);
+    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    writeSettings(folder, QStringLiteral("ed "));
+    jobs_ = workers;
+    beeps_ = 0;
+    Seen seen{};
+    if (!makeWindow()) return seen;
+    QTest::mouseClick(control<QCheckBox>("Check1"), Qt::LeftButton);
+    select(names);
+    // The start question, then the two files that are not logs, skipped.
+    BoxAnswers answers({QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok});
+    trigger("run");
+    if (!answers.allAnswered()) return seen;
+    // The start question names the output folder, which differs.
+    for (const BoxAnswers::Box& box : answers.boxes)
+      seen.boxes << box.title + "|" +
+                        QString(box.text).replace(Native(folder), "FOLDER");
+    seen.files = FilesBelow(folder);
+    seen.status1 = window_->statusText(1);
+    seen.status2 = window_->statusText(2);
+    seen.progress = window_->progressText();
+    seen.bold = window_->statusBold();
+    seen.beeps = beeps_;
+    return seen;
+  };
+  const Seen one = run(1);
+  const Seen many = run(jobs);
+  QCOMPARE(one.boxes.size(), 3);
+  QVERIFY(one.boxes[0].startsWith(" start?|"));
+  QVERIFY(one.boxes[1].startsWith(" log?|notes1.txt "));
+  QVERIFY(one.boxes[2].startsWith(" log?|tray.txt "));
+  // 7 files: 5 logs and 2 that are not, each done with.
+  QCOMPARE(one.progress, QStringLiteral("7/7"));
+  QCOMPARE(one.status1, QStringLiteral("end"));
+  QVERIFY(one.boxes[0].contains("FOLDER"));
+  for (const char* folder : {"gar/", "tra/", "tri/"}) {
+    QVERIFY2(std::any_of(one.files.keyBegin(), one.files.keyEnd(),
+                         [&](const QString& path) {
+                           return path.startsWith(QLatin1String(folder));
+                         }),
+             folder);
+  }
+
+  QCOMPARE(many.boxes, one.boxes);
+  QCOMPARE(many.files.keys(), one.files.keys());
+  QVERIFY(many.files == one.files);
+  QCOMPARE(many.status1, one.status1);
+  QCOMPARE(many.status2, one.status2);
+  QCOMPARE(many.progress, one.progress);
+  QCOMPARE(many.bold, one.bold);
+  QCOMPARE(many.beeps, one.beeps);
+}
+
+// While the workers convert, the window draws itself and handles events;
+// the commands that would start another run or change what the run reads
+// are off until it ends.
+void TestForm1::windowHandlesEventsWhileARunGoes() {
+  copySamples();
+  writeLongLog(logs_ + "/long.log", 999);
+  jobs_ = 4;
+  QVERIFY(makeWindow());
+  QTest::mouseClick(control<QCheckBox>("Check1"), Qt::LeftButton);
+  select({"garden01.log", "long.log", "travel99.log"});
+  QAction* start = nullptr;
+  for (QAction* action : control<QToolBar>("Toolbar1")->actions())
+    if (action->data().toString() == QLatin1String("start")) start = action;
+  QVERIFY(start != nullptr);
+  const QList<QWidget*> inputs = {
+      control<QWidget>("File1"), control<QWidget>("Dir1"),
+      control<QWidget>("Drive1"), control<QWidget>("Combo1"),
+      control<QWidget>("Check1")};
+  const QList<QAction*> commands = {control<QAction>("run"),
+                                    control<QAction>("edit"),
+                                    control<QAction>("option"), start};
+
+  int ticks_during_run = 0;
+  int enabled_during_run = 0;
+  QStringList progress;
+  QTimer ticker;
+  connect(&ticker, &QTimer::timeout, this, [&] {
+    // Only the ticks outside the run's own questions count.
+    if (!window_->runGoing() || QApplication::activeModalWidget() != nullptr)
+      return;
+    ++ticks_during_run;
+    for (QWidget* input : inputs) enabled_during_run += input->isEnabled();
+    for (QAction* command : commands)
+      enabled_during_run += command->isEnabled();
+    if (progress.value(progress.size() - 1) != window_->progressText())
+      progress << window_->progressText();
+    // Neither a second run nor a second question.
+    trigger("run");
+    clickButton(QStringLiteral("start"));
+  });
+  ticker.start(0);
+  BoxAnswers answers({QMessageBox::Ok});
+  trigger("run");
+  ticker.stop();
+  QVERIFY(answers.allAnswered());
+  QCOMPARE(answers.titles(), QStringList({" start?"}));
+  QVERIFY(ticks_during_run > 0);
+  QCOMPARE(enabled_during_run, 0);
+  // Counted up one log at a time, never past the logs selected.
+  for (int i = 0; i < progress.size(); ++i) {
+    const QStringList parts = progress[i].split('/');
+    QCOMPARE(parts.value(1), QStringLiteral("3"));
+    if (i > 0)
+      QVERIFY(parts[0].toInt() > progress[i - 1].split('/')[0].toInt());
+  }
+  QCOMPARE(window_->progressText(), QStringLiteral("3/3"));
+  QCOMPARE(window_->statusText(1), QStringLiteral("end"));
+  QCOMPARE(EmlFiles(logs_ + "/lon").size(), 999);
+  QVERIFY(!window_->runGoing());
+  for (QWidget* input : inputs) QVERIFY(input->isEnabled());
+  for (QAction* command : commands) QVERIFY(command->isEnabled());
+}
+
+// Closing the window during a run lets the run end, then closes it.
+void TestForm1::closingDuringARunWaitsForItsEnd() {
+  copySamples();
+  writeLongLog(logs_ + "/long.log", 999);
+  jobs_ = 4;
+  QVERIFY(makeWindow());
+  QTest::mouseClick(control<QCheckBox>("Check1"), Qt::LeftButton);
+  select({"garden01.log", "long.log", "travel99.log"});
+  bool shown_after_close = false;
+  QTimer closer;
+  closer.setSingleShot(false);
+  connect(&closer, &QTimer::timeout, this, [&] {
+    if (!window_->runGoing() || QApplication::activeModalWidget() != nullptr)
+      return;
+    closer.stop();
+    window_->close();
+    shown_after_close = window_->isVisible();
+  });
+  closer.start(0);
+  BoxAnswers answers({QMessageBox::Ok});
+  trigger("run");
+  QVERIFY(answers.allAnswered());
+  QVERIFY(!closer.isActive());
+  QVERIFY(shown_after_close);
+  QVERIFY(!window_->isVisible());
+  QCOMPARE(window_->statusText(1), QStringLiteral("end"));
+  QCOMPARE(EmlFiles(logs_ + "/lon").size(), 999);
+  QCOMPARE(EmlFiles(logs_ + "/tra").size(), 4);
 }
 
 }  // namespace plimber
