@@ -176,10 +176,10 @@ class TestForm1 : public QObject {
   // Logs with shared and distinct folders, repeats and two files that are
   // not logs, in `folder`.
   void writeMixedLogs(const QString& folder);
-  // A log of `messages` messages (at most 999), one folder of its own:
-  // long enough to
-  // keep a run busy for a while.
-  void writeLongLog(const QString& path, int messages);
+  // The window in Full Auto mode with 4 workers and three logs selected,
+  // the middle one long enough (999 messages, its own folder "lon") to
+  // keep the run busy for a while.
+  void makeWindowForLongRun();
   void writeSettings(const QString& default_dir, const QString& editor,
                      const std::string& more_lines = "");
   void writeFile(const QString& path, const QByteArray& bytes);
@@ -299,13 +299,18 @@ void TestForm1::writeMixedLogs(const QString& folder) {
   writeFile(folder + "/tray.txt", "\r\n");
 }
 
-void TestForm1::writeLongLog(const QString& path, int messages) {
+void TestForm1::makeWindowForLongRun() {
+  copySamples();
   QByteArray bytes;
-  for (int i = 1; i <= messages; ++i) {
+  for (int i = 1; i <= 999; ++i) {
     bytes += "No. " + QByteArray::number(i).rightJustified(3, '0') +
              " AAA00001  a  s\r\n99/01/01 10:00\r\nbody\r\n";
   }
-  writeFile(path, bytes);
+  writeFile(logs_ + "/long.log", bytes);
+  jobs_ = 4;
+  QVERIFY(makeWindow());
+  QTest::mouseClick(control<QCheckBox>("Check1"), Qt::LeftButton);
+  select({"garden01.log", "long.log", "travel99.log"});
 }
 
 void TestForm1::select(const QStringList& names) {
@@ -1242,12 +1247,8 @@ void TestForm1::workersChangeNothingTheUserSees() {
 // the commands that would start another run or change what the run reads
 // are off until it ends.
 void TestForm1::windowHandlesEventsWhileARunGoes() {
-  copySamples();
-  writeLongLog(logs_ + "/long.log", 999);
-  jobs_ = 4;
-  QVERIFY(makeWindow());
-  QTest::mouseClick(control<QCheckBox>("Check1"), Qt::LeftButton);
-  select({"garden01.log", "long.log", "travel99.log"});
+  makeWindowForLongRun();
+  if (QTest::currentTestFailed()) return;
   QAction* start = nullptr;
   for (QAction* action : control<QToolBar>("Toolbar1")->actions())
     if (action->data().toString() == QLatin1String("start")) start = action;
@@ -1303,12 +1304,8 @@ void TestForm1::windowHandlesEventsWhileARunGoes() {
 
 // Closing the window during a run lets the run end, then closes it.
 void TestForm1::closingDuringARunWaitsForItsEnd() {
-  copySamples();
-  writeLongLog(logs_ + "/long.log", 999);
-  jobs_ = 4;
-  QVERIFY(makeWindow());
-  QTest::mouseClick(control<QCheckBox>("Check1"), Qt::LeftButton);
-  select({"garden01.log", "long.log", "travel99.log"});
+  makeWindowForLongRun();
+  if (QTest::currentTestFailed()) return;
   bool shown_after_close = false;
   QTimer closer;
   closer.setSingleShot(false);
