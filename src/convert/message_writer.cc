@@ -153,7 +153,7 @@ bool WriteNewFile(const LogContext& context, std::string_view name,
             &context.Failures);
     return false;
   }
-  context.Written.Add(name);
+  context.Written.Add(name, WrittenFiles::Fingerprint(work.Composed));
   ++report.MessagesWritten;
   for (MessageSink* copy : context.Copies)
     copy->Add(work.Fields, work.Composed);
@@ -220,19 +220,24 @@ bool WriteEml(const LogContext& context, std::string_view folder,
   // In a folder whose names the run has forgotten, every file there counts
   // as written.
   const bool forgotten = context.Written.Forgotten();
+  uint64_t fingerprint = WrittenFiles::Fingerprint(work.Composed);
   for (int n = 1;; ++n) {
     const std::string suffix = n == 1 ? "" : "-" + std::to_string(n);
-    if (n > 1 && context.Options.Mime)
+    if (n > 1 && context.Options.Mime) {
       Compose(context, folder, suffix, texts, report, work);
+      fingerprint = WrittenFiles::Fingerprint(work.Composed);
+    }
     const std::string name =
         EmlFileName(*work.LogCodePage, work.Fields.MessageNumber, suffix);
     platform::JoinPath(folder, name, &work.EmlPath);
-    if (!context.Written.Contains(name) &&
-        !(forgotten && platform::FileExists(work.EmlPath))) {
+    const bool written = context.Written.Contains(name);
+    if (!written && !(forgotten && platform::FileExists(work.EmlPath))) {
       if (n > 1) ++report.RepeatedNumbers;
       return WriteNewFile(context, name, work, report);
     }
-    if (FileHolds(work.EmlPath, work.Composed)) {
+    // Only a file that may hold these bytes is read back to make sure.
+    if ((!written || context.Written.MayHold(name, fingerprint)) &&
+        FileHolds(work.EmlPath, work.Composed)) {
       // The same message again, in the file it was written to.
       ++report.RepeatedNumbers;
       return true;
