@@ -145,15 +145,16 @@ bool FileHolds(const std::string& path, std::string_view bytes) {
 
 // Writes work.Composed to work.EmlPath, a file `name` that this run has not
 // written, and hands it to the copies; on failure the log is failed.
+// `message` tells the message from others of its number.
 bool WriteNewFile(const LogContext& context, std::string_view name,
-                  Workspace& work, LogReport& report) {
+                  uint64_t message, Workspace& work, LogReport& report) {
   std::string error;
   if (!platform::WriteWholeFile(work.EmlPath, work.Composed, &error)) {
     FailLog(Activity::kWritingMessage, work.EmlPath, error, &report,
             &context.Failures);
     return false;
   }
-  context.Written.Add(name);
+  context.Written.Add(name, message);
   ++report.MessagesWritten;
   for (MessageSink* copy : context.Copies)
     copy->Add(work.Fields, work.Composed);
@@ -215,6 +216,12 @@ bool WriteEml(const LogContext& context, std::string_view folder,
   const MimeTexts texts =
       context.Options.Mime ? TextsOf(context, work, report) : MimeTexts{};
   Compose(context, folder, "", texts, report, work);
+  // The message as it would be under its own name: files written with
+  // other bytes are passed over unread (with --mime the bytes under a name
+  // of the form NNNNN-2 differ in their Message-Id only, so they are made
+  // only for a name the message may go to).
+  const uint64_t message = WrittenFiles::Fingerprint(work.Composed);
+  int composed = 1;
   // Names already written in this run are never written again; a name the
   // run has not written is free, even if an earlier run left a file there.
   // In a folder whose names the run has forgotten, every file there counts
@@ -222,15 +229,20 @@ bool WriteEml(const LogContext& context, std::string_view folder,
   const bool forgotten = context.Written.Forgotten();
   for (int n = 1;; ++n) {
     const std::string suffix = n == 1 ? "" : "-" + std::to_string(n);
-    if (n > 1 && context.Options.Mime)
-      Compose(context, folder, suffix, texts, report, work);
     const std::string name =
         EmlFileName(*work.LogCodePage, work.Fields.MessageNumber, suffix);
     platform::JoinPath(folder, name, &work.EmlPath);
-    if (!context.Written.Contains(name) &&
-        !(forgotten && platform::FileExists(work.EmlPath))) {
+    const bool written = context.Written.Contains(name);
+    const bool free =
+        !written && !(forgotten && platform::FileExists(work.EmlPath));
+    if (!free && written && !context.Written.MayHold(name, message)) continue;
+    if (context.Options.Mime && composed != n) {
+      Compose(context, folder, suffix, texts, report, work);
+      composed = n;
+    }
+    if (free) {
       if (n > 1) ++report.RepeatedNumbers;
-      return WriteNewFile(context, name, work, report);
+      return WriteNewFile(context, name, message, work, report);
     }
     if (FileHolds(work.EmlPath, work.Composed)) {
       // The same message again, in the file it was written to.

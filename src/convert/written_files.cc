@@ -19,7 +19,7 @@ uint64_t Mix(uint64_t h) {
 }  // namespace
 
 void WrittenFiles::Clear() {
-  std::vector<uint64_t>().swap(slots_);
+  std::vector<Slot>().swap(slots_);
   used_ = 0;
   has_folder_ = false;
   forgotten_ = false;
@@ -31,7 +31,7 @@ void WrittenFiles::SetFolder(uint64_t folder) {
   if (has_folder_ &&
       std::find(left_.begin(), left_.end(), folder_) == left_.end())
     left_.push_back(folder_);
-  std::vector<uint64_t>().swap(slots_);
+  std::vector<Slot>().swap(slots_);
   used_ = 0;
   folder_ = folder;
   has_folder_ = true;
@@ -42,7 +42,7 @@ void WrittenFiles::LeaveFolder() {
   if (!has_folder_) return;
   if (std::find(left_.begin(), left_.end(), folder_) == left_.end())
     left_.push_back(folder_);
-  std::vector<uint64_t>().swap(slots_);
+  std::vector<Slot>().swap(slots_);
   used_ = 0;
   has_folder_ = false;
 }
@@ -60,41 +60,47 @@ uint64_t WrittenFiles::Key(std::string_view name) {
   return h == 0 ? 1 : h;
 }
 
-bool WrittenFiles::Contains(std::string_view name) const {
-  if (slots_.empty()) return false;
-  const uint64_t key = Key(name);
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = key & mask;; i = (i + 1) & mask) {
-    if (slots_[i] == key) return true;
-    if (slots_[i] == 0) return false;
+uint64_t WrittenFiles::Fingerprint(std::string_view bytes) {
+  uint64_t h = 0xCBF29CE484222325u;
+  for (const char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001B3u;
   }
+  return Mix(h ^ bytes.size());
 }
 
-void WrittenFiles::Add(std::string_view name) {
+size_t WrittenFiles::Find(uint64_t key) const {
+  const size_t mask = slots_.size() - 1;
+  size_t i = key & mask;
+  while (slots_[i].key != key && slots_[i].key != 0) i = (i + 1) & mask;
+  return i;
+}
+
+bool WrittenFiles::Contains(std::string_view name) const {
+  return !slots_.empty() && slots_[Find(Key(name))].key != 0;
+}
+
+bool WrittenFiles::MayHold(std::string_view name, uint64_t fingerprint) const {
+  if (slots_.empty()) return true;
+  const Slot& slot = slots_[Find(Key(name))];
+  return slot.key == 0 || slot.fingerprint == fingerprint;
+}
+
+void WrittenFiles::Add(std::string_view name, uint64_t fingerprint) {
   if ((used_ + 1) * 2 > slots_.size()) Grow();
   const uint64_t key = Key(name);
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = key & mask;; i = (i + 1) & mask) {
-    if (slots_[i] == key) return;
-    if (slots_[i] == 0) {
-      slots_[i] = key;
-      ++used_;
-      return;
-    }
-  }
+  Slot& slot = slots_[Find(key)];
+  if (slot.key == key) return;
+  slot = {key, fingerprint};
+  ++used_;
 }
 
 void WrittenFiles::Grow() {
-  std::vector<uint64_t> old;
+  std::vector<Slot> old;
   old.swap(slots_);
-  slots_.assign(old.empty() ? kFirstSize : old.size() * 2, 0);
-  const size_t mask = slots_.size() - 1;
-  for (const uint64_t key : old) {
-    if (key == 0) continue;
-    size_t i = key & mask;
-    while (slots_[i] != 0) i = (i + 1) & mask;
-    slots_[i] = key;
-  }
+  slots_.assign(old.empty() ? kFirstSize : old.size() * 2, Slot{});
+  for (const Slot& slot : old)
+    if (slot.key != 0) slots_[Find(slot.key)] = slot;
 }
 
 }  // namespace plimber

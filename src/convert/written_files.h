@@ -35,7 +35,15 @@ class WrittenFiles {
   void LeaveFolder();
 
   bool Contains(std::string_view name) const;
-  void Add(std::string_view name);
+  // Adds `name`, written with bytes of Fingerprint(bytes) `fingerprint`.
+  void Add(std::string_view name, uint64_t fingerprint);
+  // Whether the file `name` may hold bytes of `fingerprint`: false only
+  // when the run wrote other bytes under that name, so that a message that
+  // repeats a number is compared only with the files it may be, not read
+  // back against every one of them.
+  bool MayHold(std::string_view name, uint64_t fingerprint) const;
+
+  static uint64_t Fingerprint(std::string_view bytes);
 
  private:
   // The name as a 64-bit key; never 0, which marks a free slot. Two names
@@ -47,9 +55,17 @@ class WrittenFiles {
   uint64_t folder_ = 0;
   bool has_folder_ = false;
   bool forgotten_ = false;
+  struct Slot {
+    uint64_t key = 0;
+    uint64_t fingerprint = 0;
+  };
+  // The slot of `key`: the one that holds it, or the free one where it
+  // would go.
+  size_t Find(uint64_t key) const;
+
   // An open-addressing table of keys, a power of two long and at most half
-  // full: eight bytes per slot and no allocation per file.
-  std::vector<uint64_t> slots_;
+  // full: sixteen bytes per slot and no allocation per file.
+  std::vector<Slot> slots_;
   size_t used_ = 0;
   // The folders the run wrote into and left.
   std::vector<uint64_t> left_;
