@@ -47,7 +47,7 @@ TEST(SplitLinesTest, EveryLineEndAndTheLastLineWithoutOne) {
     const LogBuffer& log = f.P.Work.Log;
     EXPECT_EQ(LinesOf(log), c.lines) << c.what;
     EXPECT_EQ(log.Line(0), "") << c.what;
-    EXPECT_EQ(log.HeaderFlags.size(), log.Lines.size()) << c.what;
+    EXPECT_EQ(log.HeaderFlags.size(), log.LineCount() + 1) << c.what;
   }
 }
 
