@@ -59,7 +59,6 @@ std::string_view LogBuffer::Line(size_t index) const {
   if (cursor_.line == 0 || index < cursor_.line ||
       index - cursor_.line >= kLineBlock) {
     const size_t block = (index - 1) / kLineBlock;
-    cursor_.line = 0;  // the CR and LF found are no guide here
     MoveTo(block * kLineBlock + 1, BlockStarts[block]);
   }
   while (cursor_.line < index) {
