@@ -57,7 +57,7 @@ void BM_LoadAndFlag(benchmark::State& state) {
       break;
     }
     SplitLines(ShiftJis(), &work.Log, &work.LineColumns);
-    benchmark::DoNotOptimize(work.Log.HeaderFlags.data());
+    benchmark::DoNotOptimize(work.Log.HeaderFlags.size());
   }
   state.SetBytesProcessed(state.iterations() *
                           static_cast<int64_t>(work.Log.Text.size()));
@@ -94,16 +94,16 @@ void BM_ParseDateLine(benchmark::State& state) {
 BENCHMARK(BM_ParseDateLine)->Unit(benchmark::kMicrosecond);
 
 // The flags of the loaded log as the confirmation pass leaves them.
-std::vector<int32_t> ConfirmedFlags(const LoadedLog& loaded) {
-  std::vector<int32_t> flags(loaded.work.Log.HeaderFlags.size(), 0);
-  for (size_t header : loaded.headers) flags[header] = 1;
+std::vector<bool> ConfirmedFlags(const LoadedLog& loaded) {
+  std::vector<bool> flags(loaded.work.Log.HeaderFlags.size(), 0);
+  for (size_t header : loaded.headers) flags[header] = true;
   return flags;
 }
 
 void BM_CollectBody(benchmark::State& state) {
   LoadedLog& loaded = Loaded();
   Workspace& w = loaded.work;
-  std::vector<int32_t> flags = ConfirmedFlags(loaded);
+  std::vector<bool> flags = ConfirmedFlags(loaded);
   std::swap(flags, w.Log.HeaderFlags);
   for (auto _ : state) {
     for (size_t header : loaded.headers)
@@ -120,7 +120,7 @@ void BM_ComposeMessage(benchmark::State& state) {
   LoadedLog& loaded = Loaded();
   Workspace& w = loaded.work;
   // The fields of every message of the log, parsed once.
-  std::vector<int32_t> flags = ConfirmedFlags(loaded);
+  std::vector<bool> flags = ConfirmedFlags(loaded);
   std::swap(flags, w.Log.HeaderFlags);
   std::vector<MessageFields> messages;
   for (size_t header : loaded.headers) {

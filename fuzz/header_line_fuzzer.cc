@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static MessageFields fields;
   const CodePage& cp = *code_page;
   log.Text.assign(line);
-  log.Lines.assign({{0, 0}, {0, line.size()}});
-  log.HeaderFlags.assign({0, 0});
+  log.StartLines();
+  log.AddLine(0, line.size(), false);
   const int64_t columns_before = CharacterCount(cp, line);
 
   const bool header = IsHeaderLine(log.Line(1), cp, &columns);

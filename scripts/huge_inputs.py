@@ -52,6 +52,18 @@ def many_lines(total_lines):
     return b"".join(log), files
 
 
+def empty_lines(total_lines, end):
+    """About `total_lines` lines in 600 messages, the body lines all empty
+    and every line ended by `end`: the most lines a log of its size holds."""
+    messages = 600
+    per = max(total_lines // messages - 2, 0)
+    log, files = [b"banner line" + end], {}
+    for n in range(1, messages + 1):
+        log += [header(n), end, date_line(n), end, end * per]
+        files["%05d.eml" % n] = expected(n, b"subject", [b""] * per)
+    return b"".join(log), files
+
+
 def long_body_line(mb):
     line = (BODY_TEXT * (mb * 1024 * 1024 // len(BODY_TEXT) + 1))[:mb << 20]
     log = (header(1) + b"\r\n" + date_line(1) + b"\r\n" + line + b"\r\n" +
@@ -117,11 +129,16 @@ def main():
                                              "plimber-cli"))
     parser.add_argument("--lines", type=int, default=3_000_000)
     parser.add_argument("--line-mb", type=int, default=50)
+    parser.add_argument("--empty-lines", type=int, default=10_000_000)
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="plimber-huge-")
     try:
         ok = True
         for name, make in (("millions of lines", lambda: many_lines(args.lines)),
+                           ("empty lines CR LF",
+                            lambda: empty_lines(args.empty_lines, b"\r\n")),
+                           ("empty lines LF",
+                            lambda: empty_lines(args.empty_lines, b"\n")),
                            ("one long body line", lambda: long_body_line(args.line_mb)),
                            ("long header line", lambda: long_header_line(args.line_mb)),
                            ("long date line", lambda: long_date_line(args.line_mb))):

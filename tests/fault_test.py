@@ -643,6 +643,44 @@ class MboxMemoryTest(unittest.TestCase):
             shutil.rmtree(work)
 
 
+class LineMemoryTest(unittest.TestCase):
+    def test_a_log_of_empty_lines_takes_less_than_twice_its_size(self):
+        if not MEMORY_LIMIT:
+            self.skipTest("the memory of this build is not the program's own "
+                          "(AddressSanitizer)")
+        work = tempfile.mkdtemp(prefix="plimber-lines-test-")
+        try:
+            small = os.path.join(work, "small.log")
+            with open(small, "wb") as f:
+                f.write(message_log(1))
+            # What a run of a tiny log peaks at (no less than the probe's own
+            # process before it starts the program) is not the log's.
+            code, err, baseline = peak_memory([CLI, "--yes", "--quiet",
+                                               "-n", "5", small])
+            self.assertEqual(code, 0, err)
+            # Ten million lines: the most lines a log of its size can hold,
+            # so that whatever is kept a line shows against the log's bytes.
+            for end in (b"\r\n", b"\n"):
+                with self.subTest(end=end):
+                    log = os.path.join(work, "empty.log")
+                    with open(log, "wb") as f:
+                        for n in range(1, 101):
+                            f.write(b"No. %03d AAA%05d  handle  s%s"
+                                    b"99/01/02 10:00%s" % (n, n, end, end))
+                            f.write(end * 100_000)
+                    code, err, peak = peak_memory([CLI, "--yes", "--quiet",
+                                                   "-n", "5", log])
+                    self.assertEqual(code, 0, err)
+                    self.assertEqual(len(os.listdir(os.path.join(work, "empty"))),
+                                     100)
+                    shutil.rmtree(os.path.join(work, "empty"))
+                    log_kib = os.path.getsize(log) / 1024
+                    self.assertLess(peak - baseline, 2 * log_kib,
+                                    (peak, baseline, log_kib))
+        finally:
+            shutil.rmtree(work)
+
+
 if __name__ == "__main__":
     CLI = cli_testing.take_program()
     UNPRIVILEGED = unprivileged()

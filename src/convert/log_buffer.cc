@@ -17,8 +17,7 @@ size_t Find(const char* text, size_t from, size_t size, char c) {
 }  // namespace
 
 bool ReadLogFile(const std::string& path, LogBuffer* log, std::string* error) {
-  log->Lines.clear();
-  log->HeaderFlags.clear();
+  log->ClearLines();
   if (platform::ReadWholeFile(path, &log->Text, error)) return true;
   log->Text.clear();
   if (*error == platform::kIsFolder) *error = kFolderIsNoLog;
@@ -29,14 +28,14 @@ size_t SplitLines(const CodePage& code_page, LogBuffer* log, Columns* columns) {
   const char* const text = log->Text.data();
   const size_t size = log->Text.size();
   // Sized once from the line ends, which is exact for logs whose lines all
-  // end alike: grown by doubling, the table of a log of short lines took
-  // several times the log's own size at its peak.
+  // end alike.
   const auto crs = static_cast<size_t>(std::count(text, text + size, '\r'));
   const auto lfs = static_cast<size_t>(std::count(text, text + size, '\n'));
-  log->Lines.reserve(std::max(crs, lfs) + 2);
-  log->HeaderFlags.reserve(std::max(crs, lfs) + 2);
-  log->Lines.push_back({0, 0});  // slot 0 belongs to no line
-  log->HeaderFlags.push_back(0);
+  const size_t most = std::max(crs, lfs) + 2;
+  log->StartLines();
+  log->BlockStarts.reserve(most / LogBuffer::kLineBlock + 1);
+  log->HeaderFlags.reserve(most);
+  log->FoldedLines.reserve(most);
   size_t headers = 0;
   // The next CR and the next LF at or after pos, each found with memchr and
   // looked for again only once pos has passed it. Testing each byte for both
@@ -48,13 +47,12 @@ size_t SplitLines(const CodePage& code_page, LogBuffer* log, Columns* columns) {
     if (next_cr < pos) next_cr = Find(text, pos, size, '\r');
     if (next_lf < pos) next_lf = Find(text, pos, size, '\n');
     size_t end = std::min(next_cr, next_lf);
-    log->Lines.push_back({pos, end - pos});
-    const bool header =
-        IsHeaderLine(log->Line(log->Lines.size() - 1), code_page, columns);
-    log->HeaderFlags.push_back(header ? 1 : 0);
+    const bool header = IsHeaderLine(std::string_view(text + pos, end - pos),
+                                     code_page, columns);
+    log->AddLine(pos, end, header);
     if (header) {
       ++headers;
-      FoldWideSpaces(code_page, log->Lines.size() - 1, log);
+      FoldWideSpaces(code_page, log->LineCount(), log);
     }
     if (end < size && text[end] == '\r' && end + 1 < size &&
         text[end + 1] == '\n')
@@ -76,13 +74,14 @@ bool IsHeaderLine(std::string_view line, const CodePage& code_page,
 }
 
 void FoldWideSpaces(const CodePage& code_page, size_t index, LogBuffer* log) {
-  LineSpan& span = log->Lines[index];
+  const std::string_view view = log->Line(index);
   const std::string_view wide = code_page.IdeographicSpace;
-  // Folding only ever shortens the line, so it is rewritten in place.
-  char* const line = log->Text.data() + span.begin;
-  const std::string_view view(line, span.size);
+  // Folding only ever shortens the line, so it is rewritten in place; the
+  // folded line then ends where the line did, so that the next line is still
+  // found from it.
+  char* const line = log->Text.data() + (view.data() - log->Text.data());
   size_t read = 0, write = 0;
-  while (read < span.size) {
+  while (read < view.size()) {
     const size_t n = code_page.CharSize(view, read);
     if (view.substr(read, n) == wide) {
       line[write++] = ' ';
@@ -92,7 +91,11 @@ void FoldWideSpaces(const CodePage& code_page, size_t index, LogBuffer* log) {
     }
     read += n;
   }
-  span.size = write;
+  if (write == view.size()) return;
+  const size_t freed = view.size() - write;
+  std::memmove(line + freed, line, write);
+  std::memset(line, LogBuffer::kFoldFiller, freed);
+  log->FoldedLines[index] = true;
 }
 
 }  // namespace plimber

@@ -19,12 +19,12 @@ bool ReadLogFile(const std::string& path, LogBuffer* log, std::string* error);
 
 inline constexpr char kFolderIsNoLog[] = "is a folder, not a log file";
 
-// Splits log->Text into log->Lines, one slot per line, and flags each line
+// Splits log->Text into lines, one slot per line, and flags each line
 // that passes the header test (IsHeaderLine), whose ideographic spaces are
 // then folded (FoldWideSpaces). A line ends at CR LF, a lone LF or a lone
 // CR; a last line without a line end is a line too. Returns the number of
 // header lines. `columns` is working storage.
-// REQUIRES: log->Lines and log->HeaderFlags empty (ReadLogFile).
+// REQUIRES: no lines split yet (ReadLogFile, LogBuffer::ClearLines).
 size_t SplitLines(const CodePage& code_page, LogBuffer* log, Columns* columns);
 
 // The header test: at least 9 characters, "No. " in columns 1 to 4 and
@@ -33,7 +33,8 @@ bool IsHeaderLine(std::string_view line, const CodePage& code_page,
                   Columns* columns);
 
 // Replaces each ideographic space of line `index` by an ASCII space, in
-// place.
+// place. REQUIRES: the line does not begin with a NUL byte (a header line
+// begins with "No. ").
 void FoldWideSpaces(const CodePage& code_page, size_t index, LogBuffer* log);
 
 }  // namespace plimber

@@ -47,8 +47,41 @@ TEST(SplitLinesTest, EveryLineEndAndTheLastLineWithoutOne) {
     const LogBuffer& log = f.P.Work.Log;
     EXPECT_EQ(LinesOf(log), c.lines) << c.what;
     EXPECT_EQ(log.Line(0), "") << c.what;
-    EXPECT_EQ(log.HeaderFlags.size(), log.Lines.size()) << c.what;
+    EXPECT_EQ(log.HeaderFlags.size(), log.LineCount() + 1) << c.what;
   }
+}
+
+// Lines are found from where every 64th line begins and from the line found
+// last; every order of asking must give each line as it stands, folded
+// header lines too, and the lines after them.
+TEST(SplitLinesTest, AnyLineInAnyOrder) {
+  const char* const ends[] = {"\r\n", "\n", "\r"};
+  std::string bytes;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 300; ++i) {
+    std::string line, as_read;
+    if (i % 7 == 3) {
+      as_read = Sjis("No. 042　AB　C") + std::to_string(i);
+      line = "No. 042 AB C" + std::to_string(i);
+    } else if (i % 5 != 1) {
+      as_read = line = std::string(static_cast<size_t>(i % 4), 'x');
+    }
+    bytes += as_read + ends[i % 3];
+    lines.push_back(line);
+  }
+  testing::ProgramFixture f;
+  f.Load(bytes);
+  const LogBuffer& log = f.P.Work.Log;
+  ASSERT_EQ(LinesOf(log), lines);
+  std::vector<size_t> orders[3];
+  for (size_t i = lines.size(); i >= 1; --i) orders[0].push_back(i);
+  for (size_t i = 1; i <= lines.size(); i += 97) orders[1].push_back(i);
+  for (size_t i = 0; i < lines.size(); ++i)
+    orders[2].push_back(1 + (i * 131) % lines.size());
+  for (const auto& order : orders) {
+    for (size_t i : order) EXPECT_EQ(log.Line(i), lines[i - 1]) << i;
+  }
+  EXPECT_EQ(log.Line(lines.size() + 1), "");
 }
 
 TEST(IsHeaderLineTest, FlagsHeaderLinesOnly) {

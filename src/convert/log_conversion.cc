@@ -31,8 +31,9 @@ LogScan ConvertLog(const LogContext& context, std::string_view shown_folder,
     return LogScan::kAborted;
   } catch (const std::bad_alloc&) {
     // Until its lines are split, the log was being read.
-    const Activity what = work.Log.Lines.empty() ? Activity::kReadingLog
-                                                 : Activity::kConvertingLog;
+    const Activity what = work.Log.HeaderFlags.empty()
+                              ? Activity::kReadingLog
+                              : Activity::kConvertingLog;
     work.Release();
     FailLog(what, report.LogPath, kNotEnoughMemory, &report, &context.Failures);
   }

@@ -402,8 +402,9 @@ void ParallelRun::Convert(size_t t, Workspace& work, KeptQuestions& host,
       if (reached) WriteMessages(context, report.OutputFolder, work, report);
     }
   } catch (const std::bad_alloc&) {
-    const Activity what = work.Log.Lines.empty() ? Activity::kReadingLog
-                                                 : Activity::kConvertingLog;
+    const Activity what = work.Log.HeaderFlags.empty()
+                              ? Activity::kReadingLog
+                              : Activity::kConvertingLog;
     work.Release();
     FailLog(what, report.LogPath, kNotEnoughMemory, &report, &task.Failures);
     std::lock_guard<std::mutex> lock(mu_);

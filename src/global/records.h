@@ -20,32 +20,56 @@ namespace plimber {
 // line below it.
 inline constexpr int kNumberWidth = 3;
 
-// One line of the loaded log: a byte range of LogBuffer::Text, line end not
-// included.
-struct LineSpan {
-  size_t begin = 0;
-  size_t size = 0;
-};
-
-// The log being converted. Text holds the file's bytes exactly as read; each
-// entry of Lines is a range of it. Slot 0 of Lines and HeaderFlags is an
-// empty line that belongs to no log, so the log's first line is slot 1 and
-// its last line is slot LineCount().
+// The log being converted. Text holds the file's bytes as read, except that
+// the header lines' ideographic spaces are folded in place. Its lines are
+// not kept one by one: a log of empty lines would need several times its
+// own size for that. Kept are where every kLineBlock-th line begins and a bit
+// or two per line; Line() finds a line's ends from there, stepping forward
+// from the line it found last, so walking the lines in order costs no more
+// than reading them. Slot 0 of HeaderFlags is an empty line that belongs to
+// no log, so the log's first line is slot 1 and its last line is slot
+// LineCount().
 struct LogBuffer {
-  std::string Text;
-  std::vector<LineSpan> Lines;
-  std::vector<int32_t> HeaderFlags;  // 1 marks a message header line
-  size_t LineIndex = 0;              // the cursor: the current line
+  static constexpr size_t kLineBlock = 64;
+  // A folded header line is moved to end where it ended before folding; the
+  // bytes it gave up before it hold this, which no header line begins with.
+  static constexpr char kFoldFiller = '\0';
 
-  size_t LineCount() const { return Lines.empty() ? 0 : Lines.size() - 1; }
+  std::string Text;
+  // Where lines 1, 1 + kLineBlock, 1 + 2 * kLineBlock, ... begin in Text.
+  std::vector<size_t> BlockStarts;
+  std::vector<bool> HeaderFlags;  // true marks a message header line
+  std::vector<bool> FoldedLines;  // lines that folding made shorter
+  size_t LineIndex = 0;           // the cursor: the current line
+
+  size_t LineCount() const {
+    return HeaderFlags.empty() ? 0 : HeaderFlags.size() - 1;
+  }
   // The bytes of line `index`; empty for slot 0 and past the last line.
-  std::string_view Line(size_t index) const {
-    if (index == 0 || index >= Lines.size()) return {};
-    return std::string_view(Text).substr(Lines[index].begin, Lines[index].size);
-  }
+  std::string_view Line(size_t index) const;
   int32_t Flag(size_t index) const {
-    return index < HeaderFlags.size() ? HeaderFlags[index] : 0;
+    return index < HeaderFlags.size() && HeaderFlags[index] ? 1 : 0;
   }
+  // Empties the lines and flags, keeping Text: no lines are split.
+  void ClearLines();
+  // Empties them and adds slot 0: the lines are being split.
+  void StartLines();
+  // Adds the line Text[begin, end), after every line added before.
+  // REQUIRES: StartLines was called.
+  void AddLine(size_t begin, size_t end, bool header);
+
+ private:
+  // The last line Line() found, where it begins and ends, and the first CR
+  // and the first LF at or after its beginning.
+  struct Cursor {
+    size_t line = 0;  // 0: nothing found yet
+    size_t begin = 0;
+    size_t end = 0;
+    size_t next_cr = 0;
+    size_t next_lf = 0;
+  };
+  void MoveTo(size_t line, size_t begin) const;
+  mutable Cursor cursor_;
 };
 
 // The fields of the message being written, as bytes in the log's code page.

@@ -29,8 +29,7 @@ struct ProgramFixture {
   size_t Load(std::string_view bytes) {
     LogBuffer& log = P.Work.Log;
     log.Text.assign(bytes);
-    log.Lines.clear();
-    log.HeaderFlags.clear();
+    log.ClearLines();
     P.Work.LogCodePage = &ShiftJis();
     return SplitLines(ShiftJis(), &log, &P.Work.LineColumns);
   }
