@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.EditorCommand.clear();
   s.DirNameLength = -1;
   s.Encoding.clear();
-  s.Mime = !read.Mime;
+  // Another value than the one read, so that reading must set it again.
+  s.Mime = read.Mime == MimeMode::kUtf8 ? MimeMode::kOff : MimeMode::kUtf8;
   Check(ReadSettings(s, &error));
   Check(s.DefaultDir == read.DefaultDir);
   Check(s.DirNameLength == read.DirNameLength);

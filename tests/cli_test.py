@@ -135,6 +135,16 @@ class CliTest(cli_testing.CliTestCase):
                          eml("a  <AAA00001@forum.example>", "s",
                              "1 Jan 1999 10:00:00 +0900", "00001", "", body))
 
+    def test_counts_of_one_read_as_one(self):
+        log = self.write("one.log", b"No. 001 AAA00001  a  s\r\n"
+                         b"99/01/01 10:00\r\nbody\r\n")
+        r = self.run_cli("--yes", "--mbox", os.path.join(self.dir, "all.mbox"),
+                         log)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn(b"one.log: 1 message file written to ", r.stdout)
+        self.assertIn(b"1 converted, 0 skipped, 0 failed; 1 message file written\n",
+                      r.stdout)
+        self.assertIn(b"plimber-cli: 1 message written to ", r.stdout)
     def test_a_binary_file_is_skipped_as_not_a_log(self):
         log = self.write("photo.jpg", bytes(range(256)) * 8)
         r = self.run_cli("--yes", log)

@@ -76,7 +76,7 @@ class WineCliTest(cli_testing.CliTestCase):
                 "Message-Id: <00042>\r\n"
                 "References: <00017>\r\n\r\n") + body + b"\r\n\r\n")
         # The folder is shown as Windows writes it: backslashes.
-        self.assertIn(("週末の集まり.log: 1 message files written to "
+        self.assertIn(("週末の集まり.log: 1 message file written to "
                        + windows_path(folder)).encode(), r.stdout)
 
     def test_failures_name_the_file_in_windows_words(self):

@@ -211,10 +211,12 @@ int Report(const RunState& run, const Arguments& args) {
       run.ScanState == LogScan::kAborted || run.FileIndex <= run.LastFileIndex;
   if (!args.Quiet) {
     std::printf(
-        "plimber-cli: %zu converted, %zu skipped, %zu failed; "
-        "%zu message files written%s%s%s\n",
-        converted, skipped, failed, messages, RepeatedText(repeated).c_str(),
-        KeptText(kept).c_str(), cancelled ? "; run cancelled" : "");
+        "plimber-cli: %zu converted, %zu skipped, %zu failed; %s "
+        "written%s%s%s\n",
+        converted, skipped, failed,
+        Counted(messages, "message file", "message files").c_str(),
+        RepeatedText(repeated).c_str(), KeptText(kept).c_str(),
+        cancelled ? "; run cancelled" : "");
   }
   bool mbox_written = !args.MboxPath.empty();
   bool maildir_written = !args.MaildirPath.empty();
@@ -223,12 +225,11 @@ int Report(const RunState& run, const Arguments& args) {
     if (failure.What == Activity::kWritingMaildir) maildir_written = false;
   }
   if (mbox_written && !args.Quiet)
-    Print(stdout, "plimber-cli: " + std::to_string(messages) +
-                      " messages written to " + args.MboxPath + "\n");
+    Print(stdout, "plimber-cli: " + Counted(messages, "message", "messages") +
+                      " written to " + args.MboxPath + "\n");
   if (maildir_written && !args.Quiet)
-    Print(stdout, "plimber-cli: " + std::to_string(messages) +
-                      " messages delivered into the Maildir " +
-                      args.MaildirPath + "\n");
+    Print(stdout, "plimber-cli: " + Counted(messages, "message", "messages") +
+                      " delivered into the Maildir " + args.MaildirPath + "\n");
   if (!run.Failures.empty()) return kExitFailed;
   return cancelled ? kExitCancelled : kExitOk;
 }

@@ -65,17 +65,21 @@ std::string Shown(std::string_view utf8) {
   return out;
 }
 
+std::string Counted(size_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
 std::string RepeatedText(size_t repeated) {
   if (repeated == 0) return {};
-  return ", " + std::to_string(repeated) + " repeated message number" +
-         (repeated == 1 ? "" : "s");
+  return ", " + Counted(repeated, "repeated message number",
+                        "repeated message numbers");
 }
 
 std::string KeptText(size_t kept) {
   if (kept == 0) return {};
-  return "; " + std::to_string(kept) +
-         (kept == 1 ? " message kept in its own code page"
-                    : " messages kept in their own code page") +
+  return "; " +
+         Counted(kept, "message kept in its own code page",
+                 "messages kept in their own code page") +
          " (bytes that do not convert to UTF-8)";
 }
 
@@ -169,8 +173,8 @@ void TerminalHost::LogFinished(const LogReport& r) {
   std::string line = r.LogPath + ": ";
   switch (r.Outcome) {
     case LogOutcome::kConverted:
-      line += std::to_string(r.MessagesWritten) + " message files written to " +
-              FolderText(r) + RepeatedText(r.RepeatedNumbers) +
+      line += Counted(r.MessagesWritten, "message file", "message files") +
+              " written to " + FolderText(r) + RepeatedText(r.RepeatedNumbers) +
               KeptText(r.KeptInCodePage);
       break;
     case LogOutcome::kSkipped:
@@ -181,8 +185,10 @@ void TerminalHost::LogFinished(const LogReport& r) {
     case LogOutcome::kFailed:
       line += "failed";
       if (r.MessagesWritten > 0)
-        line += "; " + std::to_string(r.MessagesWritten) +
-                " message files were written to " + FolderText(r) +
+        line += "; " +
+                Counted(r.MessagesWritten, "message file was",
+                        "message files were") +
+                " written to " + FolderText(r) +
                 RepeatedText(r.RepeatedNumbers);
       break;
   }

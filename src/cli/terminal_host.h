@@ -32,6 +32,9 @@ std::string Shown(std::string_view utf8);
 // ", N repeated message numbers" for the lines that count message files;
 // empty for none.
 std::string RepeatedText(size_t repeated);
+
+// "1 <one>" or "N <many>".
+std::string Counted(size_t n, std::string_view one, std::string_view many);
 // "; N messages kept in their own code page (...)", or empty for none: the
 // messages that --utf-8 could not write in UTF-8.
 std::string KeptText(size_t kept);
