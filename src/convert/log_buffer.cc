@@ -27,15 +27,9 @@ bool ReadLogFile(const std::string& path, LogBuffer* log, std::string* error) {
 size_t SplitLines(const CodePage& code_page, LogBuffer* log, Columns* columns) {
   const char* const text = log->Text.data();
   const size_t size = log->Text.size();
-  // Sized once from the line ends, which is exact for logs whose lines all
-  // end alike.
-  const auto crs = static_cast<size_t>(std::count(text, text + size, '\r'));
-  const auto lfs = static_cast<size_t>(std::count(text, text + size, '\n'));
-  const size_t most = std::max(crs, lfs) + 2;
+  // Two bits a line and a start every kLineBlock lines: growing by doubling
+  // costs less than a pass over the text to count its lines first.
   log->StartLines();
-  log->BlockStarts.reserve(most / LogBuffer::kLineBlock + 1);
-  log->HeaderFlags.reserve(most);
-  log->FoldedLines.reserve(most);
   size_t headers = 0;
   // The next CR and the next LF at or after pos, each found with memchr and
   // looked for again only once pos has passed it. Testing each byte for both

@@ -1,6 +1,7 @@
 #include "convert/written_files.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace plimber {
 namespace {
@@ -61,12 +62,9 @@ uint64_t WrittenFiles::Key(std::string_view name) {
 }
 
 uint64_t WrittenFiles::Fingerprint(std::string_view bytes) {
-  uint64_t h = 0xCBF29CE484222325u;
-  for (const char c : bytes) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 0x100000001B3u;
-  }
-  return Mix(h ^ bytes.size());
+  // The library's string hash reads eight bytes at a time; the prints live
+  // only as long as the run.
+  return Mix(std::hash<std::string_view>{}(bytes) ^ bytes.size());
 }
 
 size_t WrittenFiles::Find(uint64_t key) const {
