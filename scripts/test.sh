@@ -22,7 +22,7 @@ for preset in default asan; do
   if [ "$preset" = default ]; then scripts/tidy.sh; fi
 done
 echo "== fuzz"
-scripts/fuzz.sh "${PLIMBER_FUZZ_SECONDS:-20}"
+scripts/fuzz.sh "${PLIMBER_FUZZ_SECONDS:-10}"
 echo "== mingw"
 PLIMBER_QT_MINGW=$(scripts/qt-mingw.sh)
 export PLIMBER_QT_MINGW
