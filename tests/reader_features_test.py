@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""What users need of plimber-cli in their mail readers, beyond what it
-does today: an mbox with LF line ends, a Maildir (--maildir), UTF-8 output
-(--utf-8), the charset name readers decode Windows Japanese text by, the
-whole References chain with In-Reply-To, X-Plimber-Log, and a date line
-with two blanks before its time.
+"""What users need of plimber-cli in their mail readers: an mbox with LF
+line ends, a Maildir (--maildir), UTF-8 output (--utf-8), the charset name
+readers decode Windows Japanese text by, the whole References chain with
+In-Reply-To, X-Plimber-Log, and a date line with two blanks before its
+time.
 
 Run by CTest (reader_features); by hand with
     python3 tests/reader_features_test.py build/default/plimber-cli [TEST]"""

@@ -37,7 +37,7 @@ std::string TakeDirNameLength(std::string_view value, Arguments* a) {
   if (!ReadDirNameLength(value, &length))
     return "the folder-name length '" + std::string(value) +
            "' is not a number from 0 to " + std::to_string(kMaxDirNameLength);
-  a->DirNameLength = std::string(value);
+  a->DirNameLength = length;
   return {};
 }
 
@@ -49,9 +49,20 @@ std::string TakeEncoding(std::string_view value, Arguments* a) {
   return {};
 }
 
+// Asks for the output of `kind` at `value`, in place of any given before.
+void TakeOutput(OutputKind kind, std::string_view value, Arguments* a) {
+  for (OutputSpec& spec : a->Outputs) {
+    if (spec.Kind == kind) {
+      spec.Path = value;
+      return;
+    }
+  }
+  a->Outputs.push_back({kind, std::string(value)});
+}
+
 std::string TakeMbox(std::string_view value, Arguments* a) {
   if (value.empty()) return "--mbox needs a file name";
-  a->MboxPath = value;
+  TakeOutput(OutputKind::kMbox, value, a);
   return {};
 }
 
@@ -76,7 +87,7 @@ std::string TakeJobs(std::string_view value, Arguments* a) {
 
 std::string TakeMaildir(std::string_view value, Arguments* a) {
   if (value.empty()) return "--maildir needs a folder name";
-  a->MaildirPath = value;
+  TakeOutput(OutputKind::kMaildir, value, a);
   return {};
 }
 
@@ -192,6 +203,12 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
     }
   }
   return a;
+}
+
+std::string OutputPath(const Arguments& args, OutputKind kind) {
+  for (const OutputSpec& spec : args.Outputs)
+    if (spec.Kind == kind) return spec.Path;
+  return {};
 }
 
 }  // namespace plimber

@@ -9,7 +9,10 @@
 #define PLIMBER_CONVERT_CODE_PAGE_H_
 
 #include <cstddef>
+#include <span>
 #include <string_view>
+
+#include "platform/transcode.h"
 
 namespace plimber {
 
@@ -23,7 +26,17 @@ struct CodePage {
   std::string_view ReplyMark;         // U+3078, the "へ" after a reply number
   // The charset's name in MIME headers, as registered with IANA.
   std::string_view MimeCharset;
+  // How the system's converter to UTF-8 knows it; an empty IconvName for
+  // UTF-8 itself, which needs no converter.
+  platform::Utf8Transcoder::From System;
+  // Whether a log of these bytes is taken to be in this code page, for
+  // logs that do not say; CodePages() lists the code pages in the order
+  // they are tried, and the last takes every log.
+  bool (*Claims)(std::string_view text);
 };
+
+// Every code page the tool reads, in the order DetectCodePage tries them.
+std::span<const CodePage* const> CodePages();
 
 // The code page of the logs the tool is made for: Shift_JIS as Windows
 // extends it (CP932).

@@ -2,8 +2,9 @@
 
 #include <new>
 #include <string_view>
+#include <utility>
 
-#include "convert/failures.h"
+#include "convert/outputs.h"
 #include "platform/file.h"
 
 namespace plimber {
@@ -62,19 +63,18 @@ void AppendMboxMessage(const MessageFields& fields,
   }
 }
 
-MboxWriter::MboxWriter(std::string_view mail_domain, std::string_view line_end,
-                       std::vector<Failure>* failures)
-    : mail_domain_(mail_domain), line_end_(line_end), failures_(failures) {}
+MboxSink::MboxSink(std::string path, std::string_view mail_domain,
+                   std::string_view line_end)
+    : path_(std::move(path)), mail_domain_(mail_domain), line_end_(line_end) {}
 
-void MboxWriter::Start(const std::string& path) {
-  path_ = path;
+void MboxSink::Start(std::vector<Failure>* failures) {
   pending_.clear();
-  std::string reason;
-  if (!file_.Open(platform::PartialPath(path_), &reason)) Fail(reason);
+  platform::FileError error;
+  if (!file_.Open(platform::PartialPath(path_), &error)) Fail(error, failures);
 }
 
-void MboxWriter::Add(const MessageFields& fields, std::string_view message) {
-  if (!file_.IsOpen()) return;
+void MboxSink::Write(const MessageFields& fields, std::string_view message,
+                     std::vector<Failure>* failures) {
   const size_t before = pending_.size();
   try {
     AppendMboxMessage(fields, mail_domain_, line_end_, message, &pending_);
@@ -84,34 +84,41 @@ void MboxWriter::Add(const MessageFields& fields, std::string_view message) {
     // on.
     pending_.resize(before);
     file_.Discard();
-    Fail(kNotEnoughMemory);
+    Failure failure = OutputFailure(kMboxKind, path_, {});
+    failure.Why = Reason::kNotEnoughMemory;
+    failures->push_back(std::move(failure));
     return;
   }
-  if (pending_.size() >= kMboxChunk) WritePending();
+  if (pending_.size() >= kMboxChunk) WritePending(failures);
 }
 
-void MboxWriter::Finish() {
+void MboxSink::Finish(bool commit, std::vector<Failure>* failures) {
   if (!file_.IsOpen()) return;
-  WritePending();
-  std::string reason;
+  if (!commit) {
+    file_.Discard();
+    return;
+  }
+  WritePending(failures);
+  platform::FileError error;
   if (file_.IsOpen() &&
-      !(file_.Close(&reason) &&
-        platform::MoveFileOver(platform::PartialPath(path_), path_, &reason)))
-    Fail(reason);
+      !(file_.Close(&error) &&
+        platform::MoveFileOver(platform::PartialPath(path_), path_, &error)))
+    Fail(error, failures);
 }
 
 // Writes the text collected so far; on failure the partial file is gone and
 // the failure recorded.
-void MboxWriter::WritePending() {
-  std::string reason;
-  if (!file_.Write(pending_, &reason)) Fail(reason);
+void MboxSink::WritePending(std::vector<Failure>* failures) {
+  platform::FileError error;
+  if (!file_.Write(pending_, &error)) Fail(error, failures);
   pending_.clear();
   // A huge message needed a huge buffer; the next ones do not.
   if (pending_.capacity() > 4 * kMboxChunk) std::string().swap(pending_);
 }
 
-void MboxWriter::Fail(std::string_view reason) {
-  failures_->push_back({path_, Activity::kWritingMbox, std::string(reason)});
+void MboxSink::Fail(const platform::FileError& error,
+                    std::vector<Failure>* failures) {
+  failures->push_back(OutputFailure(kMboxKind, path_, error));
 }
 
 }  // namespace plimber

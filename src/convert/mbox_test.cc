@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "testing/log_fixture.h"
 #include "testing/temp_folder.h"
 
 namespace plimber {
@@ -93,11 +94,9 @@ TEST(MboxTest, LineEndsAreTheOnesAskedFor) {
 void StreamTwoMessages(std::vector<Failure>* failures,
                        const std::string& path) {
   failures->clear();
-  MboxWriter mbox("forum.example", "\r\n", failures);
-  mbox.Start(path);
-  for (const char* text : {"Subject: a\r\n\r\nnew\r\n", "Subject: b\r\n"})
-    mbox.Add(MessageFields(), text);
-  mbox.Finish();
+  MboxSink mbox(path, "forum.example", "\r\n");
+  testing::Feed(mbox, {"Subject: a\r\n\r\nnew\r\n", "Subject: b\r\n"},
+                failures);
 }
 
 TEST(MboxTest, ReplacesTheFileOnlyOnceItIsComplete) {
@@ -124,7 +123,8 @@ TEST(MboxTest, ReplacesTheFileOnlyOnceItIsComplete) {
     StreamTwoMessages(&reported, c.path);
     ASSERT_EQ(reported.size(), 1u) << c.what;
     EXPECT_EQ(reported[0].Path, c.path) << c.what;
-    EXPECT_EQ(reported[0].What, Activity::kWritingMbox) << c.what;
+    EXPECT_EQ(reported[0].What, Step::kWritingOutput) << c.what;
+    EXPECT_EQ(reported[0].Output, kMboxKind) << c.what;
     // Nothing is left behind, and the earlier file is as it was.
     EXPECT_EQ(testing::FilesUnder(dir.Path()).size(), 1u) << c.what;
     EXPECT_TRUE(testing::ReadFileBytes(dir / "run.mbox").ends_with("b\r\n"));

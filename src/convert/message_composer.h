@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "convert/code_page.h"
+#include "convert/message_fields.h"
 #include "convert/mime_words.h"
-#include "global/records.h"
 
 namespace plimber {
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "convert/failures.h"
 #include "convert/mbox.h"
-#include "testing/program_fixture.h"
+#include "convert/message_composer.h"
+#include "testing/log_fixture.h"
 #include "testing/sjis.h"
 #include "testing/temp_folder.h"
 
@@ -23,12 +23,11 @@ using testing::Sjis;
 // with CR LF) and returns the files written, by name.
 std::map<std::string, std::string> Convert(const std::string& log_utf8,
                                            testing::TempFolder& out) {
-  testing::ProgramFixture f;
+  testing::LogFixture f;
   f.Load(Sjis(log_utf8));
-  WriteMessages(f.Context, out.Path(), f.P.Work, f.Report);
+  f.Write(out.Path());
   EXPECT_EQ(f.Report.Outcome, LogOutcome::kConverted);
-  EXPECT_TRUE(f.P.Run.Failures.empty())
-      << FailureText(f.P.Run.Failures.front());
+  EXPECT_TRUE(f.Failures.empty()) << f.Failures.front().Path;
   return testing::FilesUnder(out.Path());
 }
 
@@ -173,9 +172,9 @@ TEST(WriteMessagesTest, ARepeatedNumberNeverReplacesAnEarlierMessage) {
     for (const auto& [number, subject] : c.messages)
       log += Message(number, subject);
     testing::TempFolder out;
-    testing::ProgramFixture f;
+    testing::LogFixture f;
     f.Load(log);
-    WriteMessages(f.Context, out.Path(), f.P.Work, f.Report);
+    f.Write(out.Path());
     std::map<std::string, std::string> subjects;
     for (const auto& [name, bytes] : testing::FilesUnder(out.Path())) {
       const size_t begin = bytes.find("Subject: ") + 9;
@@ -195,9 +194,9 @@ TEST(WriteMessagesTest, AFileOfAnEarlierRunIsReplaced) {
   testing::TempFolder out;
   out.Write("00001.eml", "left by an earlier run");
   out.Write("00001-2.eml", "left by an earlier run");
-  testing::ProgramFixture f;
+  testing::LogFixture f;
   f.Load(Message("001", "first") + Message("001", "second"));
-  WriteMessages(f.Context, out.Path(), f.P.Work, f.Report);
+  f.Write(out.Path());
   const auto files = testing::FilesUnder(out.Path());
   ASSERT_EQ(files.size(), 2u);
   EXPECT_NE(files.at("00001.eml").find("first body"), std::string::npos);
@@ -206,11 +205,11 @@ TEST(WriteMessagesTest, AFileOfAnEarlierRunIsReplaced) {
 
 TEST(WriteMessagesTest, WithMimeTheMessageIdCarriesTheSuffix) {
   testing::TempFolder out;
-  testing::ProgramFixture f;
+  testing::LogFixture f;
   f.Load(Message("001", "first") + Message("001", "second"));
   std::filesystem::create_directory(testing::FsPath(out / "lo"));
-  f.P.Options.Mime = true;
-  WriteMessages(f.Context, out / "lo", f.P.Work, f.Report);
+  f.Options.Mime = MimeMode::kLogCodePage;
+  f.Write(out / "lo");
   const auto files = testing::FilesUnder(out / "lo");
   ASSERT_EQ(files.size(), 2u);
   EXPECT_NE(files.at("00001.eml").find("Message-Id: <00001.lo@forum.example>"),
@@ -342,15 +341,15 @@ TEST(WriteMessagesTest, MimeAndMboxAreOptIn) {
       "No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\nFrom here\r\n"
       "No. 002 AAA00001  a  t\r\n99/01/01 11:00 001へ\r\n";
   testing::TempFolder out;
-  testing::ProgramFixture f;
+  testing::LogFixture f;
   f.Load(Sjis(log));
   std::filesystem::create_directory(testing::FsPath(out / "lo"));
-  f.P.Options.Mime = true;
-  MboxWriter mbox("forum.example", "\r\n", &f.P.Run.Failures);
-  mbox.Start(out / "x.mbox");
-  f.Context.Copies.push_back(&mbox);
-  WriteMessages(f.Context, out / "lo", f.P.Work, f.Report);
-  mbox.Finish();
+  f.Options.Mime = MimeMode::kLogCodePage;
+  MboxSink mbox(out / "x.mbox", "forum.example", "\r\n");
+  mbox.Start(&f.Failures);
+  f.Write(out / "lo", {&mbox});
+  mbox.LogDone(0, &f.Failures);
+  mbox.Finish(/*commit=*/true, &f.Failures);
   const auto files = testing::FilesUnder(out.Path());
   ASSERT_EQ(files.size(), 3u);
   const std::string& first = files.at("lo/00001.eml");
@@ -385,21 +384,23 @@ TEST(EmlFileNameTest, ReplacesWhatFileNamesCannotHold) {
 
 TEST(WriteMessagesTest, AMessageThatCannotBeWrittenFailsAlone) {
   testing::TempFolder out;
-  testing::ProgramFixture f;
+  testing::LogFixture f;
   f.Load(
       "No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\n"
       "No. 002 AAA00001  a  s\r\n99/01/01 10:00\r\n"
       "No. 003 AAA00001  a  s\r\n99/01/01 10:00\r\n");
   std::filesystem::create_directory(testing::FsPath(out / "00002.eml"));
-  WriteMessages(f.Context, out.Path(), f.P.Work, f.Report);
+  f.Write(out.Path());
   const LogReport& report = f.Report;
   EXPECT_EQ(report.Outcome, LogOutcome::kFailed);
   EXPECT_EQ(report.MessagesWritten, 2u);
-  ASSERT_EQ(f.P.Run.Failures.size(), 1u);
-  const Failure& failure = f.P.Run.Failures[0];
+  ASSERT_EQ(f.Failures.size(), 1u);
+  const Failure& failure = f.Failures[0];
   EXPECT_EQ(failure.Path, out / "00002.eml");
-  EXPECT_EQ(failure.What, Activity::kWritingMessage);
-  EXPECT_FALSE(failure.Reason.empty());
+  EXPECT_EQ(failure.What, Step::kWritingMessage);
+  // Opening a folder for writing fails in the system's words.
+  EXPECT_EQ(failure.Why, Reason::kSystem);
+  EXPECT_FALSE(failure.SystemText.empty());
   // The messages before and after it are written whole.
   const auto files = testing::FilesUnder(out.Path());
   EXPECT_EQ(files.count("00001.eml"), 1u);

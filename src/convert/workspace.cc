@@ -7,7 +7,6 @@ void Workspace::Release() {
   Fields = MessageFields();
   LineColumns = Columns();
   std::string().swap(Composed);
-  std::string().swap(EmlPath);
   Replies = ReplyChains();
   Ancestors = std::vector<std::string_view>();
 }

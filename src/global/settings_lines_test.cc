@@ -52,7 +52,7 @@ TEST(SettingsLinesTest, ReadsEncodingAndMimeByPosition) {
     Settings s;
     s.SettingsPath = dir / "qdv.ini";
     dir.Write("qdv.ini", c.file);
-    std::string error;
+    platform::FileError error;
     ASSERT_TRUE(ReadSettings(s, &error)) << error;
     EXPECT_EQ(s.Encoding, c.encoding) << c.what;
     EXPECT_EQ(s.Mime, c.mime) << c.what;
@@ -72,7 +72,7 @@ TEST(SettingsLinesTest, WritesFiveLinesThatReadBack) {
   s.EditorCommand = "xdg-open ";
   s.Encoding = "utf-8";
   s.Mime = MimeMode::kUtf8;
-  std::string error;
+  platform::FileError error;
   ASSERT_TRUE(WriteSettings(s, &error)) << error;
   EXPECT_EQ(testing::ReadFileBytes(s.SettingsPath),
             testing::InSettingsFile(

@@ -14,7 +14,9 @@
 namespace plimber::platform {
 namespace {
 
-std::string Reason(int error_number) { return strerror(error_number); }
+FileError Reason(int error_number) {
+  return {FileProblem::kSystem, strerror(error_number)};
+}
 
 bool WriteAll(int fd, std::string_view data, int* error_number) {
   while (!data.empty()) {
@@ -42,7 +44,7 @@ bool WriteAll(int fd, std::string_view data, int* error_number) {
 // run into a folder of earlier files many times slower than a first run.
 // *existed tells which it was.
 int OpenForWriting(const std::string& path, bool in_place, bool* existed,
-                   std::string* error) {
+                   FileError* error) {
   *existed = false;
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd >= 0) return fd;
@@ -52,14 +54,16 @@ int OpenForWriting(const std::string& path, bool in_place, bool* existed,
                                 (in_place ? 0 : O_TRUNC));
   if (fd < 0) {
     const int error_number = errno;
-    *error = error_number == ELOOP   ? kSymbolicLinkInTheWay
-             : error_number == ENXIO ? kNotRegularFile
-                                     : Reason(error_number);
+    *error = error_number == ELOOP
+                 ? FileError{FileProblem::kSymbolicLinkInTheWay, {}}
+             : error_number == ENXIO
+                 ? FileError{FileProblem::kNotRegularFile, {}}
+                 : Reason(error_number);
     return -1;
   }
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    *error = kNotRegularFile;
+    *error = {FileProblem::kNotRegularFile, {}};
     close(fd);
     return -1;
   }
@@ -69,13 +73,13 @@ int OpenForWriting(const std::string& path, bool in_place, bool* existed,
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::string* contents,
-                   std::string* error) {
+                   FileError* error) {
   bool whole = true;
   return ReadFileStart(path, SIZE_MAX, contents, &whole, error);
 }
 
 bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
-                   bool* whole, std::string* error) {
+                   bool* whole, FileError* error) {
   // O_NONBLOCK keeps a pipe from holding the open until a writer comes.
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
@@ -89,7 +93,9 @@ bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
     return false;
   }
   if (!S_ISREG(st.st_mode)) {
-    *error = S_ISDIR(st.st_mode) ? kIsFolder : kIsDeviceOrPipe;
+    *error = {S_ISDIR(st.st_mode) ? FileProblem::kIsFolder
+                                  : FileProblem::kIsDeviceOrPipe,
+              {}};
     close(fd);
     return false;
   }
@@ -124,7 +130,7 @@ bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view data,
-                    std::string* error) {
+                    FileError* error) {
   bool existed = false;
   const int fd = OpenForWriting(path, /*in_place=*/true, &existed, error);
   if (fd < 0) return false;
@@ -145,7 +151,7 @@ bool WriteWholeFile(const std::string& path, std::string_view data,
   return ok;
 }
 
-bool OutputFile::Open(const std::string& path, std::string* error) {
+bool OutputFile::Open(const std::string& path, FileError* error) {
   Discard();
   bool existed = false;
   const int fd = OpenForWriting(path, /*in_place=*/false, &existed, error);
@@ -155,7 +161,7 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
   return true;
 }
 
-bool OutputFile::Write(std::string_view data, std::string* error) {
+bool OutputFile::Write(std::string_view data, FileError* error) {
   int error_number = 0;
   if (WriteAll(static_cast<int>(handle_), data, &error_number)) return true;
   *error = Reason(error_number);
@@ -163,7 +169,7 @@ bool OutputFile::Write(std::string_view data, std::string* error) {
   return false;
 }
 
-bool OutputFile::Close(std::string* error) {
+bool OutputFile::Close(FileError* error) {
   const int fd = static_cast<int>(handle_);
   handle_ = kNoHandle;
   if (close(fd) == 0) return true;
@@ -180,14 +186,14 @@ void OutputFile::Discard() {
 }
 
 bool MoveFileOver(const std::string& from, const std::string& to,
-                  std::string* error) {
+                  FileError* error) {
   if (rename(from.c_str(), to.c_str()) == 0) return true;
   *error = Reason(errno);
   unlink(from.c_str());
   return false;
 }
 
-MakeFolderResult MakeFolder(const std::string& path, std::string* error) {
+MakeFolderResult MakeFolder(const std::string& path, FileError* error) {
   if (mkdir(path.c_str(), 0777) == 0) return MakeFolderResult::kMade;
   const int error_number = errno;
   *error = Reason(error_number);

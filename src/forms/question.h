@@ -1,14 +1,16 @@
-// A question the program asks the user in a modal box, and the answer.
-#ifndef PLIMBER_GLOBAL_QUESTION_H_
-#define PLIMBER_GLOBAL_QUESTION_H_
+// A question the window asks the user in a modal box: its title, text,
+// buttons and icon.
+#ifndef PLIMBER_FORMS_QUESTION_H_
+#define PLIMBER_FORMS_QUESTION_H_
 
 #include <string>
+
+#include "convert/run_question.h"
 
 namespace plimber {
 
 enum class ButtonSet { kOk, kOkCancel, kYesNo };
 enum class BoxIcon { kNone, kExclamation };
-enum class Answer { kOk, kCancel, kYes, kNo };
 
 struct Question {
   std::string Title;  // begins with an ASCII space (" start?")
@@ -33,12 +35,6 @@ constexpr Answer EscapeAnswer(ButtonSet buttons) {
   return Answer::kOk;
 }
 
-// The answer of a question answered unasked, as a run that must not stop
-// answers it: Yes, or OK.
-constexpr Answer UnaskedAnswer(ButtonSet buttons) {
-  return buttons == ButtonSet::kYesNo ? Answer::kYes : Answer::kOk;
-}
-
 }  // namespace plimber
 
-#endif  // PLIMBER_GLOBAL_QUESTION_H_
+#endif  // PLIMBER_FORMS_QUESTION_H_

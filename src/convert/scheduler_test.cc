@@ -1,9 +1,9 @@
 // A run with several workers leaves what the same run leaves with one: the
 // same files with the same bytes, the same mbox file, and the same
-// questions, status texts, beeps, reports and failures in the same order.
-// Each case is run in folders of its own with one worker (the run that
-// converts one log after another) and with more, and the two compared.
-#include "convert/parallel_run.h"
+// questions, progress, reports and failures in the same order. Each case is
+// run in folders of its own with one worker (the run that converts one log
+// after another) and with more, and the two compared.
+#include "convert/scheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "convert/conversion_run.h"
-#include "testing/program_fixture.h"
+#include "convert/file_log_source.h"
+#include "testing/scripted_user.h"
 #include "testing/temp_folder.h"
 
 namespace plimber {
@@ -61,7 +62,7 @@ struct Entry {
 struct Case {
   std::string Title;
   std::vector<Entry> Files;
-  std::string Length = "2";
+  int16_t Length = 2;
   bool Unasked = false;  // else Full Auto, answered from Answers
   std::vector<Answer> Answers;
   bool Mbox = false;
@@ -72,29 +73,28 @@ struct Case {
 // A Maildir message's name holds the time and the process; what stays from
 // run to run is its place in the delivery order, the count after "Q".
 std::map<std::string, std::string> InDeliveryOrder(
-    std::map<std::string, std::string> files) {
+    const std::map<std::string, std::string>& files) {
   std::map<std::string, std::string> out;
-  for (auto& [name, bytes] : files) {
+  for (const auto& [name, bytes] : files) {
     const size_t q = name.find('Q');
     if (name.rfind("md/new/", 0) == 0 && q != std::string::npos) {
       const int count = std::atoi(name.c_str() + q + 1);
       char key[32];
       std::snprintf(key, sizeof key, "md/new/%08d", count);
-      out[key] = std::move(bytes);
+      out[key] = bytes;
     } else {
-      out[name] = std::move(bytes);
+      out[name] = bytes;
     }
   }
   return out;
 }
 
-// What one run left: the folder's files and what the host was told, with
+// What one run left: the folder's files and what the user was told, with
 // the folder's own path taken out.
 struct Outcome {
   std::map<std::string, std::string> Files;
-  std::vector<std::string> Events, Logs, Failures, Reports;
-  int FileIndex = 0;
-  LogScan Scan = LogScan::kNoHeader;
+  std::vector<std::string> Events, Failures, Reports;
+  RunResult::Stop Stopped = RunResult::Stop::kNone;
 };
 
 std::string Relative(std::string text, const std::string& folder) {
@@ -105,18 +105,18 @@ std::string Relative(std::string text, const std::string& folder) {
 
 Outcome RunCase(const Case& c, int jobs) {
   testing::TempFolder dir;
-  testing::ProgramFixture f;
-  f.Host.Folder = dir.Path();
-  f.Host.LengthText = c.Length;
-  f.Host.AnswerEverything = c.Unasked;
-  f.P.Run.FullAuto = !c.Unasked;
-  f.P.Options.Jobs = jobs;
-  if (c.Mbox) f.P.Options.MboxPath = dir / "run.mbox";
+  testing::ScriptedUser user;
+  user.AnswerEverything = c.Unasked;
+  RunOptions options;
+  options.DirNameLength = c.Length;
+  options.FullAuto = !c.Unasked;
+  options.Jobs = jobs;
+  if (c.Mbox) options.Outputs.push_back({OutputKind::kMbox, dir / "run.mbox"});
   if (c.Utf8AndMaildir) {
-    f.P.Options.Mime = true;
-    f.P.Options.Utf8 = true;
-    f.P.Options.MaildirPath = dir / "md";
+    options.Mime = MimeMode::kUtf8;
+    options.Outputs.push_back({OutputKind::kMaildir, dir / "md"});
   }
+  LogList logs;
   for (const Entry& e : c.Files) {
     switch (e.What) {
       case Kind::kLog:
@@ -132,19 +132,22 @@ Outcome RunCase(const Case& c, int jobs) {
         dir.Write(e.Name, "in the way");
         continue;
     }
-    f.Host.Files.push_back({e.Name, true});
+    logs.push_back(FileLog(dir.Path(), e.Name));
   }
   Outcome out;
+  RunResult result;
   for (int run = 0; run < c.Runs; ++run) {
-    f.Host.Answers.assign(c.Answers.begin(), c.Answers.end());
-    RunConversion(f.P);
+    user.Answers.assign(c.Answers.begin(), c.Answers.end());
+    result = RunConversion(logs, options, user, user);
   }
   out.Files = InDeliveryOrder(testing::FilesUnder(dir.Path()));
-  out.Events = f.Host.Events;
-  out.Logs = f.Host.Logs;
-  for (const std::string& failure : f.Host.Failures)
-    out.Failures.push_back(Relative(failure, dir.Path()));
-  for (const LogReport& r : f.P.Run.Reports) {
+  out.Events = user.Events;
+  for (const Failure& f : result.Failures)
+    out.Failures.push_back(Relative(
+        std::to_string(static_cast<int>(f.What)) + " " + f.Path + " " +
+            std::to_string(static_cast<int>(f.Why)) + " " + f.SystemText,
+        dir.Path()));
+  for (const LogReport& r : result.Reports) {
     out.Reports.push_back(
         Relative(r.Name + " " + r.LogPath + " " + r.OutputFolder + " " +
                      std::to_string(static_cast<int>(r.Outcome)) + " " +
@@ -152,8 +155,7 @@ Outcome RunCase(const Case& c, int jobs) {
                      std::to_string(r.RepeatedNumbers),
                  dir.Path()));
   }
-  out.FileIndex = f.P.Run.FileIndex;
-  out.Scan = f.P.Run.ScanState;
+  out.Stopped = result.Stopped;
   return out;
 }
 
@@ -165,7 +167,7 @@ const std::vector<Case>& Cases() {
         {"cc.log", Kind::kLog, 3, 30},
         {"dd.log", Kind::kLog, 4, 30},
         {"ee.log", Kind::kLog, 5, 30}},
-       "2",
+       2,
        false,
        {Answer::kOk}},
       {"shared folders, one after another and coming back",
@@ -176,7 +178,7 @@ const std::vector<Case>& Cases() {
         {"cd2.log", Kind::kLog, 4, 20},
         {"ef1.log", Kind::kLog, 5, 20},
         {"AB4.log", Kind::kLog, 6, 20}},
-       "2",
+       2,
        false,
        {Answer::kOk},
        true},
@@ -188,7 +190,7 @@ const std::vector<Case>& Cases() {
         {"ok2.log", Kind::kLog, 3, 15},
         {"nt.log", Kind::kNotALog},
         {"zz.log", Kind::kLog, 4, 15}},
-       "2",
+       2,
        false,
        {Answer::kOk, Answer::kOk},
        true},
@@ -198,7 +200,7 @@ const std::vector<Case>& Cases() {
         {"nt.log", Kind::kNotALog},
         {"cc.log", Kind::kLog, 3, 15},
         {"aa2.log", Kind::kLog, 4, 15}},
-       "2",
+       2,
        false,
        {Answer::kOk, Answer::kCancel},
        true},
@@ -208,7 +210,7 @@ const std::vector<Case>& Cases() {
         {"ab2.log", Kind::kLog, 3, 20},
         {"nt.log", Kind::kNotALog},
         {"cd2.log", Kind::kLog, 4, 20}},
-       "2",
+       2,
        true,
        {},
        true,
@@ -218,7 +220,7 @@ const std::vector<Case>& Cases() {
         {"cd1.log", Kind::kLog, 2, 20},
         {"ab2.log", Kind::kLog, 3, 20},
         {"ef1.log", Kind::kLog, 4, 20}},
-       "2",
+       2,
        true,
        {},
        true,
@@ -228,7 +230,7 @@ const std::vector<Case>& Cases() {
   return cases;
 }
 
-TEST(ParallelRunTest, EveryNumberOfWorkersLeavesWhatOneLeaves) {
+TEST(SchedulerTest, EveryNumberOfWorkersLeavesWhatOneLeaves) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.Title);
     const Outcome one = RunCase(c, 1);
@@ -238,18 +240,16 @@ TEST(ParallelRunTest, EveryNumberOfWorkersLeavesWhatOneLeaves) {
       const Outcome many = RunCase(c, jobs);
       EXPECT_EQ(many.Files, one.Files);
       EXPECT_EQ(many.Events, one.Events);
-      EXPECT_EQ(many.Logs, one.Logs);
       EXPECT_EQ(many.Failures, one.Failures);
       EXPECT_EQ(many.Reports, one.Reports);
-      EXPECT_EQ(many.FileIndex, one.FileIndex);
-      EXPECT_EQ(many.Scan, one.Scan);
+      EXPECT_EQ(many.Stopped, one.Stopped);
     }
   }
 }
 
 // The cases above would pass if every run took the one-worker way, or if
 // a case never reached what it is about; these check that they do.
-TEST(ParallelRunTest, TheCasesShowWhatTheyAreAbout) {
+TEST(SchedulerTest, TheCasesShowWhatTheyAreAbout) {
   const std::vector<Case>& cases = Cases();
   const Outcome shared = RunCase(cases[1], 3);
   // A message that repeats a number in its folder takes the next name, and
@@ -264,7 +264,7 @@ TEST(ParallelRunTest, TheCasesShowWhatTheyAreAbout) {
                   failures.Files.count("zz/00002.eml") >
               0);
   const Outcome cancelled = RunCase(cases[3], 3);
-  EXPECT_EQ(cancelled.Scan, LogScan::kAborted);
+  EXPECT_EQ(cancelled.Stopped, RunResult::Stop::kAtNotALog);
   for (const auto& [name, bytes] : cancelled.Files)
     EXPECT_NE(name.substr(0, 3), "cc/") << "converted after the cancel";
   const Outcome utf8 = RunCase(cases[5], 3);

@@ -1,8 +1,9 @@
-#include "cli/terminal_host.h"
+#include "cli/terminal_user.h"
 
 #include <cstring>
+#include <utility>
 
-#include "convert/failures.h"
+#include "cli/failure_words.h"
 #include "global/utf8.h"
 #include "platform/path.h"
 #include "platform/terminal.h"
@@ -10,15 +11,25 @@
 namespace plimber {
 namespace {
 
-// The question's text with its CR LF breaks made terminal line ends.
-std::string TerminalLines(std::string_view text) {
-  std::string lines;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    lines.push_back(text[i]);
+// The question as the terminal puts it, after an empty line.
+std::string QuestionText(const RunQuestion& q) {
+  switch (q.What) {
+    case RunQuestion::Kind::kStart:
+      return "\n[ start?] Convert " + q.LogName + " and the logs after it" +
+             (q.FullAuto ? " without asking again (Full Auto)?\n"
+                         : ", asking before each (Semi Auto)?\n") +
+             "Its messages go into " + q.OutputFolder +
+             platform::kPathSeparator + "\n";
+    case RunQuestion::Kind::kNotALog:
+      return "\n[ log?] " + q.LogName +
+             " may not be a log file: it holds no message header line.\n"
+             "Skip it and go on?\n";
+    case RunQuestion::Kind::kFolderExists:
+      return "\n[ DiskError!!] The folder " + q.OutputFolder +
+             " is there already: files in it may be replaced.\n"
+             "Write into it?\n";
   }
-  if (!lines.empty() && lines.back() != '\n') lines.push_back('\n');
-  return lines;
+  return {};
 }
 
 std::string Lowered(std::string s) {
@@ -83,50 +94,22 @@ std::string KeptText(size_t kept) {
          " (bytes that do not convert to UTF-8)";
 }
 
-TerminalHost::TerminalHost(std::vector<std::string> logs,
-                           TerminalOptions options, std::FILE* input)
-    : logs_(std::move(logs)), options_(std::move(options)), input_(input) {}
+TerminalUser::TerminalUser(const TerminalOptions& options, size_t logs,
+                           std::FILE* input)
+    : options_(options), logs_(logs), input_(input) {}
 
-int TerminalHost::FileCount() { return static_cast<int>(logs_.size()); }
-
-bool TerminalHost::IsFileSelected(int) { return true; }
-
-std::string TerminalHost::FileNameAt(int position) {
-  return std::string(
-      platform::FileNameOf(logs_[static_cast<size_t>(position)]));
-}
-
-std::string TerminalHost::ShownFolder(int position) {
-  const std::string& path = logs_[static_cast<size_t>(position)];
-  const size_t cut = platform::LastSeparator(path);
-  if (cut == std::string::npos) return ".";
-  if (cut == 0) return path.substr(0, 1);  // the root
-  return path.substr(0, cut);
-}
-
-std::string TerminalHost::FolderNameLengthText() {
-  return options_.DirNameLengthText;
-}
-
-Answer TerminalHost::AskUser(const Question& question) {
-  const bool yes_no = question.Buttons == ButtonSet::kYesNo;
-  if (options_.AnswerYes || question.Buttons == ButtonSet::kOk) {
-    if (question.Buttons == ButtonSet::kOk) {
-      ClearProgress();
-      Print(stderr, "plimber-cli:" + question.Title + "\n" +
-                        TerminalLines(question.Text));
-    }
-    return UnaskedAnswer(question.Buttons);
-  }
+Answer TerminalUser::Ask(const RunQuestion& question) {
+  if (options_.AnswerYes) return UnaskedAnswer(question.What);
   ClearProgress();
-  Print(stderr, "\n[" + question.Title + "]\n" + TerminalLines(question.Text));
+  Print(stderr, QuestionText(question));
+  const bool yes_no = question.What == RunQuestion::Kind::kFolderExists;
   for (;;) {
     Print(stderr, yes_no ? "[y]es / [n]o? " : "[o]k / [c]ancel? ");
     std::fflush(stderr);
     char line[256];
     if (std::fgets(line, sizeof line, input_) == nullptr) {
       Print(stderr, "\n");
-      return EscapeAnswer(question.Buttons);
+      return ClosedAnswer(question.What);
     }
     std::string answer = Lowered(line);
     while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r' ||
@@ -145,29 +128,17 @@ Answer TerminalHost::AskUser(const Question& question) {
   }
 }
 
-// The status texts are the window's; the terminal shows the progress line
-// of LogStarting instead.
-void TerminalHost::SetStatusText(int, std::string_view) {}
-
-void TerminalHost::SetStatusBold(bool) {}
-
-void TerminalHost::Beep() {
-  if (!options_.Bell) return;
-  std::fputc('\a', stderr);
-  std::fflush(stderr);
-}
-
-void TerminalHost::LogStarting(const LogReport& report) {
-  ++logs_started_;
+void TerminalUser::LogStarted(size_t index, const LogSource& log) {
   if (!options_.Progress) return;
   ClearProgress();
-  Print(stderr, "plimber-cli: working! [" + std::to_string(logs_started_) +
-                    "/" + std::to_string(logs_.size()) + "] " + report.Name);
+  Print(stderr, "plimber-cli: working! [" + std::to_string(index + 1) + "/" +
+                    std::to_string(logs_) + "] " + log.Name());
   std::fflush(stderr);
   progress_shown_ = true;
 }
 
-void TerminalHost::LogFinished(const LogReport& r) {
+void TerminalUser::LogFinished(size_t, const LogReport& r) {
+  if (!r.StoppedRun) Bell();
   if (options_.Quiet) return;
   ClearProgress();
   std::string line = r.LogPath + ": ";
@@ -198,15 +169,23 @@ void TerminalHost::LogFinished(const LogReport& r) {
   std::fflush(stdout);
 }
 
-void TerminalHost::ReportFailures(const std::vector<Failure>& failures) {
+void TerminalUser::RunFinished(const RunResult& result) {
   ClearProgress();
-  for (const Failure& failure : failures)
+  if (result.Stopped != RunResult::Stop::kAtNotALog) {
+    Bell();
+    Bell();
+  }
+  for (const Failure& failure : result.Failures)
     Print(stderr, "plimber-cli: error: " + FailureText(failure) + "\n");
 }
 
-void TerminalHost::EndRun() { ClearProgress(); }
+void TerminalUser::Bell() {
+  if (!options_.Bell) return;
+  std::fputc('\a', stderr);
+  std::fflush(stderr);
+}
 
-void TerminalHost::ClearProgress() {
+void TerminalUser::ClearProgress() {
   if (!progress_shown_) return;
   std::fputs("\r\033[K", stderr);
   progress_shown_ = false;
