@@ -120,7 +120,7 @@ class Rerun(Tool):
         return result
 
 
-def tools_for(corpus, build):
+def tools_for(corpus, build, compare=None):
     logs_dir = os.path.join(corpus, "logs")
     logs = files_in(logs_dir, ".log")
     floor = Tool("floor", [os.path.join(build, "bench", "plimber-floor"),
@@ -134,6 +134,13 @@ def tools_for(corpus, build):
                           logs_dir))
     peers.append(Tool("plimber -j default", cli + logs, logs_dir))
     peers.append(Rerun("plimber -j default, re-run", cli + logs, logs_dir))
+    if compare:
+        # Another plimber-cli, for instance an earlier build, in the same
+        # rounds, so that the two are paired against one floor.
+        other = [compare] + cli[1:]
+        peers.append(Tool("compared -j 1", other + ["-j", "1"] + logs,
+                          logs_dir))
+        peers.append(Tool("compared -j default", other + logs, logs_dir))
     # The floor on the same split as four workers: four processes, each on
     # a quarter of the logs.
     quarters = [logs[i::PARALLEL_FLOOR] for i in range(PARALLEL_FLOOR)]
@@ -170,8 +177,8 @@ def spread(values):
     return "%.3f-%.3f" % (min(values), max(values))
 
 
-def bench_corpus(name, corpus, build, rounds):
-    floor, peers = tools_for(corpus, build)
+def bench_corpus(name, corpus, build, rounds, compare=None):
+    floor, peers = tools_for(corpus, build, compare)
     for tool in [floor] + peers:  # warm the page cache and the binaries
         tool.run()
     times = {t.name: [] for t in [floor] + peers}
@@ -264,6 +271,9 @@ def main():
     parser.add_argument("--no-micro", action="store_true")
     parser.add_argument("--keep", action="store_true",
                         help="keep the generated corpora for the next run")
+    parser.add_argument("--compare", metavar="PLIMBER_CLI",
+                        help="also time this plimber-cli (-j 1 and the "
+                        "default) in the same rounds")
     args = parser.parse_args()
     os.makedirs(args.scratch, exist_ok=True)
     out = []
@@ -278,7 +288,8 @@ def main():
         corpus = make_corpus(args.scratch, name, logs, lines, 1)
         rows, summaries[name] = bench_corpus(
             name, corpus, args.build,
-            args.small_rounds if name == "small" else args.rounds)
+            args.small_rounds if name == "small" else args.rounds,
+            args.compare)
         out += rows
         print("\n".join(rows), file=sys.stderr)
     out.append("")
