@@ -24,8 +24,12 @@ test_packages=(
   # the windows' tests and screenshots, under a real window manager as a
   # user has one
   xvfb xauth openbox x11-utils
-  # the benchmark (bench/run.sh) and its peers
-  libbenchmark-dev time git
+  # the HTML archive's tests: a real browser (Chromium, driven by
+  # puppeteer-core from npm, tests/browser) and Java for the Nu HTML
+  # checker (vnu-jar from npm)
+  chromium nodejs npm default-jre-headless
+  # the benchmark (bench/run.sh) and its peers, mhonarc for the HTML archive
+  libbenchmark-dev time git mhonarc
   # fuzzing (clang's libFuzzer and sanitizer runtimes), and clang-tidy
   clang-14 libclang-rt-14-dev clang-tidy-14
   # the Windows build: MinGW-w64, Qt from Debian's own source
@@ -43,13 +47,30 @@ esac
 
 missing=()
 for p in "${packages[@]}"; do
+  # A Node.js that brings its own npm needs no npm package.
+  if [ "$p" = npm ] && command -v npm >/dev/null; then continue; fi
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
 done
 # The windows are tested and drawn in a Japanese locale as well.
 has_ja_locale() { [ "$tests" = no ] || locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; }
-[ ${#missing[@]} -eq 0 ] && has_ja_locale && exit 0
+# The browser tests' npm packages, as the lock file pins them; their
+# install scripts are not run, so nothing else is fetched (vnu-jar's would
+# fetch a Java; Debian's is used).
+npm_packages() {
+  [ "$tests" = yes ] || return 0
+  local folder
+  folder="$(dirname "$0")/../tests/browser"
+  if ! cmp -s "$folder/package-lock.json" "$folder/node_modules/.package-lock.json"; then
+    echo "setup: installing the browser tests' npm packages"
+    (cd "$folder" && npm ci --ignore-scripts --no-audit --no-fund >/dev/null)
+  fi
+}
+if [ ${#missing[@]} -eq 0 ] && has_ja_locale; then
+  npm_packages
+  exit 0
+fi
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
@@ -66,3 +87,4 @@ if ! has_ja_locale; then
   echo "setup: generating the ja_JP.UTF-8 locale"
   $sudo localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
 fi
+npm_packages

@@ -91,6 +91,12 @@ std::string TakeMaildir(std::string_view value, Arguments* a) {
   return {};
 }
 
+std::string TakeHtml(std::string_view value, Arguments* a) {
+  if (value.empty()) return "--html needs a folder name";
+  TakeOutput(OutputKind::kHtml, value, a);
+  return {};
+}
+
 std::string TakeSettings(std::string_view value, Arguments* a) {
   a->SettingsPath = value;
   return {};
@@ -123,6 +129,7 @@ constexpr Option kOptions[] = {
     {"--utf-8", 0, Takes::kNothing, {}, &Arguments::Utf8, nullptr},
     {"--mbox", 0, Takes::kValue, "a file name", nullptr, TakeMbox},
     {"--maildir", 0, Takes::kValue, "a folder name", nullptr, TakeMaildir},
+    {"--html", 0, Takes::kValue, "a folder name", nullptr, TakeHtml},
     {"--jobs", 'j', Takes::kValue, "a number", nullptr, TakeJobs},
     {"--help", 0, Takes::kNothing, {}, nullptr, StopForHelp},
     {"--version", 0, Takes::kNothing, {}, nullptr, StopForVersion},

@@ -30,6 +30,11 @@ std::string ReasonText(const Failure& f) {
       return "\"" + f.Detail + "\" cannot be the name of a new folder";
     case Reason::kNotAFolderInTheWay:
       return f.SystemText + " (something that is not a folder has that name)";
+    case Reason::kCutShort:
+      return "the file was cut short";
+    case Reason::kNotAnArchive:
+      return "the folder holds files that are no archive of plimber-cli, and "
+             "only an archive is replaced; give a new or empty folder";
   }
   return f.SystemText;
 }
@@ -38,6 +43,7 @@ std::string ReasonText(const Failure& f) {
 std::string_view OutputWords(std::string_view kind) {
   if (kind == kMboxKind) return "cannot write the mbox file ";
   if (kind == kMaildirKind) return "cannot deliver into the Maildir ";
+  if (kind == kHtmlKind) return "cannot write the HTML archive ";
   return "cannot write the output ";
 }
 

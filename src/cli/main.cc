@@ -60,6 +60,11 @@ void Usage(std::FILE* stream) {
       "                           mbox file (mboxrd)\n"
       "      --maildir DIR        also deliver the run's messages into the\n"
       "                           Maildir DIR (made when missing)\n"
+      "      --html DIR           also write the run's messages as a web\n"
+      "                           site into DIR: thread, date and author\n"
+      "                           indexes, a page per message and search,\n"
+      "                           readable offline in any browser; DIR is\n"
+      "                           replaced whole once the new one is done\n"
       "  -j, --jobs N             convert N logs at once (default: one per\n"
       "                           core, at most 8) when no question comes\n"
       "                           between logs: with --yes, or --full-auto\n"
@@ -120,7 +125,7 @@ bool LoadSettings(Settings& settings, const std::string& named_path) {
     Print(stderr, "plimber-cli: warning: " +
                       Shown(settings.SettingsPath + ": only its first " +
                             std::to_string(kMostSettingsBytes / 1024) +
-                            " KiB were read; the settings are its first five "
+                            " KiB were read; the settings are its first six "
                             "lines") +
                       "\n");
   return true;
@@ -209,9 +214,25 @@ TerminalOptions TakeTerminalOptions(const Arguments& args) {
   return terminal;
 }
 
-// How each output's line says where the messages went.
-std::string_view WentWords(std::string_view kind) {
-  return kind == kMaildirKind ? " delivered into the Maildir " : " written to ";
+// The line that says where the run's messages went besides the .eml
+// files.
+std::string OutputLine(const OutputReport& output, const RunResult& result,
+                       const RunTotals& totals) {
+  const std::string messages =
+      Counted(totals.MessagesWritten, "message", "messages");
+  if (output.Kind == kMaildirKind)
+    return messages + " delivered into the Maildir " + output.Path;
+  if (output.Kind != kHtmlKind) return messages + " written to " + output.Path;
+  size_t logs = 0;
+  for (const LogReport& report : result.Reports)
+    if (report.Outcome != LogOutcome::kSkipped) ++logs;
+  std::string line = messages + " of " + Counted(logs, "log", "logs") +
+                     " written as the HTML archive " + output.Path + " (open " +
+                     output.Path + "/index.html)";
+  if (totals.ArchiveReplacements > 0)
+    line += "; " + Counted(totals.ArchiveReplacements, "byte", "bytes") +
+            " that do not convert to UTF-8 shown as U+FFFD";
+  return line;
 }
 
 // The run's summary line and exit status.
@@ -228,11 +249,9 @@ int Report(const RunResult& result, const Arguments& args) {
         KeptText(totals.KeptInCodePage).c_str(),
         result.Cancelled() ? "; run cancelled" : "");
     for (const OutputReport& output : result.Outputs) {
-      if (!output.Whole) continue;
-      Print(stdout, "plimber-cli: " +
-                        Counted(totals.MessagesWritten, "message", "messages") +
-                        std::string(WentWords(output.Kind)) + output.Path +
-                        "\n");
+      if (output.Whole)
+        Print(stdout,
+              "plimber-cli: " + OutputLine(output, result, totals) + "\n");
     }
   }
   if (!result.Failures.empty()) return kExitFailed;

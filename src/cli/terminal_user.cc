@@ -94,6 +94,13 @@ std::string KeptText(size_t kept) {
          " (bytes that do not convert to UTF-8)";
 }
 
+std::string ArchiveText(size_t replaced) {
+  if (replaced == 0) return {};
+  return "; " +
+         Counted(replaced, "byte shown as U+FFFD", "bytes shown as U+FFFD") +
+         " in the HTML archive (they do not convert to UTF-8)";
+}
+
 TerminalUser::TerminalUser(const TerminalOptions& options, size_t logs,
                            std::FILE* input)
     : options_(options), logs_(logs), input_(input) {}
@@ -146,7 +153,7 @@ void TerminalUser::LogFinished(size_t, const LogReport& r) {
     case LogOutcome::kConverted:
       line += Counted(r.MessagesWritten, "message file", "message files") +
               " written to " + FolderText(r) + RepeatedText(r.RepeatedNumbers) +
-              KeptText(r.KeptInCodePage);
+              KeptText(r.KeptInCodePage) + ArchiveText(r.ArchiveReplacements);
       break;
     case LogOutcome::kSkipped:
       line += r.OutputFolder.empty() ? "skipped (no message header lines)"

@@ -39,6 +39,8 @@ std::string Counted(size_t n, std::string_view one, std::string_view many);
 // "; N messages kept in their own code page (...)", or empty for none: the
 // messages that --utf-8 could not write in UTF-8.
 std::string KeptText(size_t kept);
+// "; N bytes shown as U+FFFD in the HTML archive (...)", or empty for none.
+std::string ArchiveText(size_t replaced);
 
 // The terminal as the run's asker and observer: questions on standard error,
 // answered from `input`; a progress line while a log is in hand and a line

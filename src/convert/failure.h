@@ -40,6 +40,11 @@ enum class Reason {
   // The system cannot convert the log's code page to UTF-8 at all
   // (SystemText says why); its messages stay in their code page.
   kNoUtf8Converter,
+  // A file of the run's own ended before what was written to it.
+  kCutShort,
+  // The output folder holds files that are no archive of this program:
+  // only an archive is replaced.
+  kNotAnArchive,
 };
 
 struct Failure {

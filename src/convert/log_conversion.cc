@@ -41,6 +41,7 @@ void WriteIntoOutputs(const LogJob& job, WrittenFiles& written, Workspace& work,
       others.push_back(std::move(part));
   LogOutputs outputs{eml, others};
   WriteMessages(job, report.OutputFolder, outputs, work, report, failures);
+  for (const std::unique_ptr<LogSink>& other : others) other->Finish(report);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "convert/code_page.h"
 #include "convert/failure.h"
 #include "convert/message_fields.h"
+#include "convert/run_result.h"
 
 namespace plimber {
 
@@ -58,6 +59,10 @@ class LogSink {
   // Takes the message. A message that is a repeat, or that could not be
   // taken, goes to no later output of its log.
   virtual Taken Add(OutgoingMessage& message) = 0;
+
+  // The log's last message has come: the part does what needs the whole
+  // log, on the same thread, and may count into the log's report.
+  virtual void Finish(LogReport& report) { (void)report; }
 };
 
 class MessageSink {

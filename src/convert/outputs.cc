@@ -1,5 +1,6 @@
 #include "convert/outputs.h"
 
+#include "convert/html_archive.h"
 #include "convert/maildir.h"
 #include "convert/mbox.h"
 #include "convert/run_options.h"
@@ -18,6 +19,11 @@ std::unique_ptr<MessageSink> MakeMaildir(const OutputSpec& spec,
   return std::make_unique<MaildirSink>(spec.Path, options.MailboxLineEnd);
 }
 
+std::unique_ptr<MessageSink> MakeHtml(const OutputSpec& spec,
+                                      const RunOptions&) {
+  return std::make_unique<html::HtmlArchive>(spec.Path);
+}
+
 struct KindRow {
   OutputKind Kind;
   std::string_view Name;
@@ -27,6 +33,7 @@ struct KindRow {
 constexpr KindRow kKinds[] = {
     {OutputKind::kMbox, kMboxKind, MakeMbox},
     {OutputKind::kMaildir, kMaildirKind, MakeMaildir},
+    {OutputKind::kHtml, kHtmlKind, MakeHtml},
 };
 
 const KindRow& RowOf(OutputKind kind) {

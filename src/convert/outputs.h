@@ -20,8 +20,9 @@ struct RunOptions;
 // OutputReport::Kind).
 inline constexpr std::string_view kMboxKind = "mbox";
 inline constexpr std::string_view kMaildirKind = "maildir";
+inline constexpr std::string_view kHtmlKind = "html";
 
-enum class OutputKind { kMbox, kMaildir };
+enum class OutputKind { kMbox, kMaildir, kHtml };
 
 // One output a run is asked for: its kind and where it goes.
 struct OutputSpec {

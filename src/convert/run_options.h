@@ -55,8 +55,9 @@ struct RunOptions {
   std::string ServiceMailDomain = kDefaultMailDomain;
 };
 
-// Sets the code page (or its detection) and the layout of *options from
-// settings.Encoding and settings.Mime, for a run started in the window.
+// Sets the code page (or its detection), the layout and the HTML archive of
+// *options from settings.Encoding, settings.Mime and settings.HtmlFolder,
+// for a run started in the window.
 void TakeConversionSettings(const Settings& settings, RunOptions* options);
 
 }  // namespace plimber

@@ -8,6 +8,7 @@ RunTotals Totals(const RunResult& result) {
     totals.MessagesWritten += report.MessagesWritten;
     totals.RepeatedNumbers += report.RepeatedNumbers;
     totals.KeptInCodePage += report.KeptInCodePage;
+    totals.ArchiveReplacements += report.ArchiveReplacements;
     switch (report.Outcome) {
       case LogOutcome::kConverted:
         ++totals.Converted;

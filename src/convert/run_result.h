@@ -31,6 +31,9 @@ struct LogReport {
   // Messages written in the log's code page although UTF-8 was asked for,
   // as not all of their bytes convert.
   size_t KeptInCodePage = 0;
+  // Bytes of the log's messages that the HTML archive shows as U+FFFD, as
+  // they do not convert to UTF-8.
+  size_t ArchiveReplacements = 0;
   // The name of the code page the log was read in, when it was detected.
   std::string Encoding;
   // The user stopped the run at this log's not-a-log question.
@@ -66,6 +69,7 @@ struct RunResult {
 struct RunTotals {
   size_t Converted = 0, Skipped = 0, Failed = 0;
   size_t MessagesWritten = 0, RepeatedNumbers = 0, KeptInCodePage = 0;
+  size_t ArchiveReplacements = 0;
 };
 RunTotals Totals(const RunResult& result);
 

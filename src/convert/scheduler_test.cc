@@ -68,6 +68,7 @@ struct Case {
   bool Mbox = false;
   int Runs = 1;                 // a second run finds the first one's files
   bool Utf8AndMaildir = false;  // --utf-8, and a Maildir beside the mbox
+  bool Html = false;            // the HTML archive too
 };
 
 // A Maildir message's name holds the time and the process; what stays from
@@ -116,6 +117,7 @@ Outcome RunCase(const Case& c, int jobs) {
     options.Mime = MimeMode::kUtf8;
     options.Outputs.push_back({OutputKind::kMaildir, dir / "md"});
   }
+  if (c.Html) options.Outputs.push_back({OutputKind::kHtml, dir / "site"});
   LogList logs;
   for (const Entry& e : c.Files) {
     switch (e.What) {
@@ -245,6 +247,37 @@ TEST(SchedulerTest, EveryNumberOfWorkersLeavesWhatOneLeaves) {
       EXPECT_EQ(many.Stopped, one.Stopped);
     }
   }
+}
+
+// The HTML archive, whose pages the workers write, is the same archive
+// however many workers convert the logs; its pages are named as the message
+// files.
+TEST(SchedulerTest, TheHtmlArchiveIsTheSameWithEveryNumberOfWorkers) {
+  for (Case c : Cases()) {
+    SCOPED_TRACE(c.Title);
+    c.Html = true;
+    const Outcome one = RunCase(c, 1);
+    ASSERT_TRUE(one.Files.count("site/index.html"));
+    const Outcome many = RunCase(c, 4);
+    EXPECT_EQ(many.Files, one.Files);
+    EXPECT_EQ(many.Failures, one.Failures);
+  }
+  Case shared = Cases()[1];
+  shared.Html = true;
+  const Outcome out = RunCase(shared, 3);
+  // Every message file of ab/ has its page in the archive of one of the
+  // logs that wrote into ab/, under the same name.
+  size_t repeated = 0;
+  for (const auto& [name, bytes] : out.Files) {
+    if (name.rfind("ab/", 0) != 0) continue;
+    const std::string page = name.substr(3, name.size() - 3 - 4) + ".html";
+    repeated += page.find('-') != std::string::npos;
+    size_t found = 0;
+    for (const char* log : {"ab1", "ab2", "ab3", "AB4"})
+      found += out.Files.count("site/" + std::string(log) + "/" + page);
+    EXPECT_GE(found, 1u) << name;
+  }
+  EXPECT_GT(repeated, 0u);
 }
 
 // The cases above would pass if every run took the one-worker way, or if

@@ -42,6 +42,13 @@ const OwnReason kOwnReasons[] = {
      QT_TRANSLATE_NOOP("FailureTexts", "フォルダではありません。")},
     {Reason::kNotEnoughMemory,
      QT_TRANSLATE_NOOP("FailureTexts", "メモリが足りません。")},
+    {Reason::kCutShort,
+     QT_TRANSLATE_NOOP("FailureTexts", "ファイルが途中で切れています。")},
+    {Reason::kNotAnArchive,
+     QT_TRANSLATE_NOOP("FailureTexts",
+                       "このプログラムの HTML アーカイブではないファイルが"
+                       "あるフォルダです。置き換えるのはアーカイブだけです。"
+                       "新しいフォルダか空のフォルダを指定してください。")},
 };
 
 // What failed, as the headline counts it: a log, a message file, or one of
@@ -83,6 +90,9 @@ const char* StepLine(const Failure& failure) {
   if (failure.Output == kMaildirKind)
     return QT_TRANSLATE_NOOP("FailureTexts",
                              "Maildir「%1」に書き込めませんでした。");
+  if (failure.Output == kHtmlKind)
+    return QT_TRANSLATE_NOOP("FailureTexts",
+                             "HTML アーカイブ「%1」を書き込めませんでした。");
   return QT_TRANSLATE_NOOP("FailureTexts", "「%1」に書き込めませんでした。");
 }
 
@@ -105,6 +115,10 @@ const char* HeadlineFor(Failed failed, std::string_view output) {
   if (output == kMaildirKind)
     return QT_TRANSLATE_NOOP("FailureTexts",
                              "書き込めなかった Maildir があります（%1 件）。");
+  if (output == kHtmlKind)
+    return QT_TRANSLATE_NOOP(
+        "FailureTexts",
+        "書き込めなかった HTML アーカイブがあります（%1 件）。");
   return QT_TRANSLATE_NOOP("FailureTexts",
                            "書き込めなかった出力があります（%1 件）。");
 }

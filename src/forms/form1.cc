@@ -121,7 +121,7 @@ void Form1::load() {
   if (cut) {
     startup_problems_ << tr("設定ファイル「%1」の先頭だけを読みました。\n"
                             "理由: 設定ファイルとしては大きすぎます。"
-                            "設定は先頭の 5 行から読み取りました。")
+                            "設定は先頭の 6 行から読み取りました。")
                              .arg(settingsPath());
   }
   optionsWindow();

@@ -571,7 +571,7 @@ void TestForm1::settingsProblemsAreTold_data() {
       << QStringLiteral(
              "設定ファイル「FILE」の先頭だけを読みました。\n"
              "理由: 設定ファイルとしては大きすぎます。"
-             "設定は先頭の 5 行から読み取りました。")
+             "設定は先頭の 6 行から読み取りました。")
       << 7;
 }
 

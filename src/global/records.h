@@ -33,6 +33,8 @@ struct Settings {
   // The logs' code page: one of the names of encodings.h.
   std::string Encoding{kShiftJisEncoding};
   MimeMode Mime = MimeMode::kOff;
+  // The folder of the HTML archive of the window's runs; empty for none.
+  std::string HtmlFolder;
 };
 
 }  // namespace plimber

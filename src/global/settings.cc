@@ -58,6 +58,11 @@ void TakeMime(std::string_view value, Settings& s) {
                          : MimeMode::kLogCodePage;
 }
 
+// The archive's folder, as it stands; empty for none.
+void TakeHtmlFolder(std::string_view value, Settings& s) {
+  s.HtmlFolder = value;
+}
+
 constexpr SettingsLine kSettingsLines[] = {
     {"[DefaultDir]=", kDefaultMarker, TakeDefaultDir,
      [](const Settings& s) { return s.DefaultDir; }},
@@ -71,6 +76,8 @@ constexpr SettingsLine kSettingsLines[] = {
      [](const Settings& s) {
        return std::to_string(static_cast<int>(s.Mime));
      }},
+    {"[Html]=", "", TakeHtmlFolder,
+     [](const Settings& s) { return s.HtmlFolder; }},
 };
 
 // The lines of the settings text; CR LF, LF and CR each end a line.

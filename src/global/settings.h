@@ -1,13 +1,14 @@
 // The settings file "qdv.ini" and the program's own locations. Every
 // operation works on the Settings record it is given.
 //
-// The file holds five lines, read by position: "[DefaultDir]=" and the
+// The file holds six lines, read by position: "[DefaultDir]=" and the
 // default folder, "[DirName]=" and the folder-name length, "[Editor]=" and
 // the editor command; "z" in line 1 or 3 stands for the system default.
 // Then "[Encoding]=" and the logs' code page (shift_jis, euc-jp, utf-8 or
 // auto) and "[Mime]=" and 1 for MIME message files, 2 for MIME message
-// files in UTF-8, 0 for the plain layout;
-// a file of the first three lines alone reads as shift_jis and 0.
+// files in UTF-8, 0 for the plain layout; then "[Html]=" and the folder of
+// the runs' HTML archive, empty for none. A file of the first three lines
+// alone reads as shift_jis, 0 and no archive.
 #ifndef PLIMBER_GLOBAL_SETTINGS_H_
 #define PLIMBER_GLOBAL_SETTINGS_H_
 
@@ -20,7 +21,7 @@
 
 namespace plimber {
 
-// How much of the settings file is read at most: five lines of paths and
+// How much of the settings file is read at most: six lines of paths and
 // names fit many times over.
 inline constexpr size_t kMostSettingsBytes = size_t{64} << 10;
 
@@ -40,11 +41,12 @@ void ChooseSettingsPath(Settings& settings);
 // REQUIRES: ProgramDir set (LocateProgram).
 void FindSettingsPath(Settings& settings);
 
-// Reads DefaultDir, DirNameLength, EditorCommand, Encoding and Mime from
+// Reads DefaultDir, DirNameLength, EditorCommand, Encoding, Mime and
+// HtmlFolder from
 // SettingsPath.
 // Returns false, with the reason in *error, when the file cannot be read;
 // a missing file gives the defaults, written to the file. Only the first
-// kMostSettingsBytes of a file far bigger than five lines need are read,
+// kMostSettingsBytes of a file far bigger than six lines need are read,
 // and *cut (when given) then says so.
 // REQUIRES: SettingsPath and WindowsDir set.
 bool ReadSettings(Settings& settings, platform::FileError* error,
@@ -55,7 +57,7 @@ bool ReadSettings(Settings& settings, platform::FileError* error,
 bool ReadSettingsFile(Settings& settings, platform::FileError* error,
                       bool* cut);
 
-// Writes the five values to SettingsPath, replacing the whole file in one
+// Writes the six values to SettingsPath, replacing the whole file in one
 // step. On failure the file stays as it was and *error says why.
 bool WriteSettings(const Settings& settings, platform::FileError* error);
 
@@ -63,7 +65,7 @@ bool WriteSettings(const Settings& settings, platform::FileError* error);
 // REQUIRES: WindowsDir set.
 void SetDefaultSettings(Settings& settings);
 
-// Puts "z", 3, "z", shift_jis and 0 into the file and the resolved
+// Puts "z", 3, "z", shift_jis, 0 and no archive into the file and the resolved
 // defaults into the record.
 // REQUIRES: SettingsPath and WindowsDir set.
 bool ResetSettings(Settings& settings, platform::FileError* error);

@@ -135,7 +135,7 @@ TEST_F(SettingsTest, WrittenValuesReadBack) {
             testing::InSettingsFile(
                 "[DefaultDir]=/home/波野/ログ 置き場\r\n[DirName]=7\r\n"
                 "[Editor]=/usr/bin/エディタ --new \r\n"
-                "[Encoding]=shift_jis\r\n[Mime]=0\r\n\r\n"));
+                "[Encoding]=shift_jis\r\n[Mime]=0\r\n[Html]=\r\n\r\n"));
   s.DefaultDir = s.EditorCommand = "";
   s.DirNameLength = 0;
   ASSERT_TRUE(ReadSettings(s, &error)) << error;
@@ -148,14 +148,15 @@ TEST_F(SettingsTest, ResetWritesMarkersAndResolvesThem) {
   ASSERT_TRUE(ResetSettings(s, &error)) << error;
   EXPECT_EQ(FileText(),
             "[DefaultDir]=z\r\n[DirName]=3\r\n[Editor]=z\r\n"
-            "[Encoding]=shift_jis\r\n[Mime]=0\r\n\r\n");
+            "[Encoding]=shift_jis\r\n[Mime]=0\r\n[Html]=\r\n\r\n");
   EXPECT_EQ(s.DefaultDir, "/windir");
   EXPECT_EQ(s.DirNameLength, 3);
   EXPECT_EQ(s.EditorCommand, DefaultEditor());
   ASSERT_TRUE(WriteSettings(s, &error)) << error;
-  EXPECT_EQ(FileText(), "[DefaultDir]=/windir\r\n[DirName]=3\r\n[Editor]=" +
-                            DefaultEditor() +
-                            "\r\n[Encoding]=shift_jis\r\n[Mime]=0\r\n\r\n");
+  EXPECT_EQ(
+      FileText(),
+      "[DefaultDir]=/windir\r\n[DirName]=3\r\n[Editor]=" + DefaultEditor() +
+          "\r\n[Encoding]=shift_jis\r\n[Mime]=0\r\n[Html]=\r\n\r\n");
 }
 
 TEST_F(SettingsTest, AMissingFileGivesTheDefaultsAndIsWritten) {
@@ -164,7 +165,7 @@ TEST_F(SettingsTest, AMissingFileGivesTheDefaultsAndIsWritten) {
   EXPECT_EQ(s.DirNameLength, 3);
   EXPECT_EQ(FileText(),
             "[DefaultDir]=z\r\n[DirName]=3\r\n[Editor]=z\r\n"
-            "[Encoding]=shift_jis\r\n[Mime]=0\r\n\r\n");
+            "[Encoding]=shift_jis\r\n[Mime]=0\r\n[Html]=\r\n\r\n");
 }
 
 TEST_F(SettingsTest, AnUnreadableFileKeepsDefaultsAndNamesTheFile) {

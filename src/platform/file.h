@@ -114,6 +114,36 @@ MakeFolderResult MakeFolder(const std::string& path, FileError* error);
 bool MakeFolders(const std::string& folder, FileError* error,
                  std::string* failed);
 
+// Moves the file or folder `from` to `to`, where nothing may be (or, for a
+// folder, only an empty folder). When that fails, both stay as they were.
+bool MovePath(const std::string& from, const std::string& to, FileError* error);
+
+// Removes the folder `path` and everything in it. A symbolic link in it is
+// removed itself, never followed; so is `path` when it is one.
+bool RemoveFolderTree(const std::string& path, FileError* error);
+
+// Whether `path` is a folder with nothing in it. False, with the reason in
+// *error, when it cannot be listed.
+bool IsEmptyFolder(const std::string& path, FileError* error);
+
+// A regular file read piece by piece from its start.
+class InputFile {
+ public:
+  InputFile() = default;
+  ~InputFile() { Close(); }
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  bool Open(const std::string& path, FileError* error);
+  // Reads up to `size` bytes into `data`; *got is 0 at the end of the file.
+  bool Read(char* data, size_t size, size_t* got, FileError* error);
+  void Close();
+
+ private:
+  static constexpr intptr_t kNoHandle = -1;
+  intptr_t handle_ = kNoHandle;
+};
+
 bool IsFolder(const std::string& path);
 // Whether anything at all exists at `path`.
 bool FileExists(const std::string& path);

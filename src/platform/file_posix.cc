@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -202,6 +203,143 @@ MakeFolderResult MakeFolder(const std::string& path, FileError* error) {
       ((error_number == EACCES || error_number == EPERM) && IsFolder(path)))
     return MakeFolderResult::kPathAccessError;
   return MakeFolderResult::kOtherError;
+}
+
+bool MovePath(const std::string& from, const std::string& to,
+              FileError* error) {
+  if (rename(from.c_str(), to.c_str()) == 0) return true;
+  *error = Reason(errno);
+  return false;
+}
+
+namespace {
+
+// Removes what is in the open folder `fd`, at any depth, without following
+// a symbolic link. Closes `fd`.
+bool RemoveFolderContents(int fd, FileError* error) {
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    *error = Reason(errno);
+    close(fd);
+    return false;
+  }
+  bool ok = true;
+  while (ok) {
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) {
+      if (errno != 0) {
+        *error = Reason(errno);
+        ok = false;
+      }
+      break;
+    }
+    const char* name = entry->d_name;
+    if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
+    struct stat st;
+    if (fstatat(dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      *error = Reason(errno);
+      ok = false;
+      break;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      const int sub = openat(dirfd(dir), name,
+                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (sub < 0) {
+        *error = Reason(errno);
+        ok = false;
+        break;
+      }
+      ok = RemoveFolderContents(sub, error);
+      if (ok && unlinkat(dirfd(dir), name, AT_REMOVEDIR) != 0) {
+        *error = Reason(errno);
+        ok = false;
+      }
+    } else if (unlinkat(dirfd(dir), name, 0) != 0) {
+      *error = Reason(errno);
+      ok = false;
+    }
+  }
+  closedir(dir);
+  return ok;
+}
+
+}  // namespace
+
+bool RemoveFolderTree(const std::string& path, FileError* error) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) {
+    *error = Reason(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    if (unlink(path.c_str()) == 0) return true;
+    *error = Reason(errno);
+    return false;
+  }
+  const int fd =
+      open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    *error = Reason(errno);
+    return false;
+  }
+  if (!RemoveFolderContents(fd, error)) return false;
+  if (rmdir(path.c_str()) == 0) return true;
+  *error = Reason(errno);
+  return false;
+}
+
+bool IsEmptyFolder(const std::string& path, FileError* error) {
+  DIR* dir = opendir(path.c_str());
+  if (dir == nullptr) {
+    *error = Reason(errno);
+    return false;
+  }
+  bool empty = true;
+  while (const dirent* entry = readdir(dir)) {
+    if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) {
+      empty = false;
+      break;
+    }
+  }
+  closedir(dir);
+  return empty;
+}
+
+bool InputFile::Open(const std::string& path, FileError* error) {
+  Close();
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    *error = Reason(errno);
+    return false;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *error = {FileProblem::kNotRegularFile, {}};
+    close(fd);
+    return false;
+  }
+  handle_ = fd;
+  return true;
+}
+
+bool InputFile::Read(char* data, size_t size, size_t* got, FileError* error) {
+  for (;;) {
+    const ssize_t n = read(static_cast<int>(handle_), data, size);
+    if (n >= 0) {
+      *got = static_cast<size_t>(n);
+      return true;
+    }
+    if (errno == EINTR) continue;
+    *error = Reason(errno);
+    return false;
+  }
+}
+
+void InputFile::Close() {
+  if (handle_ == kNoHandle) return;
+  close(static_cast<int>(handle_));
+  handle_ = kNoHandle;
 }
 
 bool IsFolder(const std::string& path) {

@@ -200,6 +200,121 @@ MakeFolderResult MakeFolder(const std::string& path, FileError* error) {
   return MakeFolderResult::kOtherError;
 }
 
+bool MovePath(const std::string& from, const std::string& to,
+              FileError* error) {
+  if (MoveFileExW(Widen(from).c_str(), Widen(to).c_str(),
+                  MOVEFILE_WRITE_THROUGH))
+    return true;
+  *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
+  return false;
+}
+
+namespace {
+
+// Removes the file, link or empty folder at `path`, read-only or not.
+bool RemoveOne(const std::wstring& path, DWORD attributes, FileError* error) {
+  if (attributes & FILE_ATTRIBUTE_READONLY)
+    SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  const bool removed = (attributes & FILE_ATTRIBUTE_DIRECTORY)
+                           ? RemoveDirectoryW(path.c_str())
+                           : DeleteFileW(path.c_str());
+  if (removed) return true;
+  *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
+  return false;
+}
+
+// Removes what is in the folder `path`, at any depth; a link (a reparse
+// point) is removed, never entered.
+bool RemoveContents(const std::wstring& path, FileError* error) {
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) {
+    *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
+    return false;
+  }
+  bool ok = true;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    const std::wstring inner = path + L"\\" + name;
+    const DWORD attributes = found.dwFileAttributes;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+      ok = RemoveContents(inner, error);
+    if (ok) ok = RemoveOne(inner, attributes, error);
+  } while (ok && FindNextFileW(find, &found));
+  FindClose(find);
+  return ok;
+}
+
+}  // namespace
+
+bool RemoveFolderTree(const std::string& path, FileError* error) {
+  const std::wstring wide = Widen(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
+    return false;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+      !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+      !RemoveContents(wide, error))
+    return false;
+  return RemoveOne(wide, attributes, error);
+}
+
+bool IsEmptyFolder(const std::string& path, FileError* error) {
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((Widen(path) + L"\\*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) {
+    *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
+    return false;
+  }
+  bool empty = true;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") empty = false;
+  } while (empty && FindNextFileW(find, &found));
+  FindClose(find);
+  return empty;
+}
+
+bool InputFile::Open(const std::string& path, FileError* error) {
+  Close();
+  HANDLE file =
+      CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
+    return false;
+  }
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    *error = {FileProblem::kNotRegularFile, {}};
+    return false;
+  }
+  handle_ = reinterpret_cast<intptr_t>(file);
+  return true;
+}
+
+bool InputFile::Read(char* data, size_t size, size_t* got, FileError* error) {
+  const DWORD chunk =
+      size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+  DWORD n = 0;
+  if (!ReadFile(reinterpret_cast<HANDLE>(handle_), data, chunk, &n, nullptr)) {
+    *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
+    return false;
+  }
+  *got = n;
+  return true;
+}
+
+void InputFile::Close() {
+  if (handle_ == kNoHandle) return;
+  CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = kNoHandle;
+}
+
 bool IsFolder(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES &&

@@ -60,6 +60,7 @@ void LogFixture::Write(const std::string& folder,
       others.push_back(std::move(part));
   LogOutputs into{eml, others};
   WriteMessages(job, folder, into, Work, Report, &Failures);
+  for (const std::unique_ptr<LogSink>& other : others) other->Finish(Report);
 }
 
 void Feed(MessageSink& sink, const std::vector<std::string>& texts,
@@ -71,6 +72,8 @@ void Feed(MessageSink& sink, const std::vector<std::string>& texts,
       FixedMessage message(MessageFields(), text);
       part->Add(message);
     }
+    LogReport report;
+    part->Finish(report);
   }
   sink.LogDone(0, failures);
   sink.Finish(/*commit=*/true, failures);
