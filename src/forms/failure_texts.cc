@@ -3,9 +3,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
+#include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "convert/outputs.h"
+#include "platform/path.h"
 
 namespace plimber {
 namespace {
@@ -162,6 +165,72 @@ QString FailureLine(const Failure& failure) {
             .arg(QDir::toNativeSeparators(FromUtf8(failure.Detail)), reason);
   return Translated(StepLine(failure)).arg(file) +
          Translated(QT_TRANSLATE_NOOP("FailureTexts", "理由: %1")).arg(reason);
+}
+
+QString FailuresText(const std::vector<Failure>& failures, int most_lines,
+                     QString* details) {
+  // What leads: the logs, then the outputs, then the message files grouped
+  // by their folder and reason, each group where its first failure was.
+  QStringList lines;
+  for (const Failed first : {Failed::kLog, Failed::kOutput}) {
+    for (const Failure& failure : failures)
+      if (FailedOf(failure) == first)
+        lines << QStringLiteral("・") + FailureLine(failure);
+  }
+  struct Group {
+    std::string Folder;
+    const Failure* First;
+    qsizetype Count;
+  };
+  std::vector<Group> groups;
+  for (const Failure& failure : failures) {
+    if (FailedOf(failure) != Failed::kMessageFile) continue;
+    const size_t cut = platform::LastSeparator(failure.Path);
+    const std::string folder =
+        cut == std::string::npos ? std::string() : failure.Path.substr(0, cut);
+    bool grouped = false;
+    for (Group& group : groups) {
+      if (group.Folder == folder && group.First->Why == failure.Why &&
+          group.First->SystemText == failure.SystemText) {
+        ++group.Count;
+        grouped = true;
+        break;
+      }
+    }
+    if (!grouped) groups.push_back({folder, &failure, 1});
+  }
+  bool counted = false;
+  for (const Group& group : groups) {
+    if (group.Count == 1) {
+      lines << QStringLiteral("・") + FailureLine(*group.First);
+      continue;
+    }
+    counted = true;
+    lines << QStringLiteral("・") +
+                 Translated(
+                     QT_TRANSLATE_NOOP(
+                         "FailureTexts",
+                         "「%1」のメッセージファイル %2 件を書き込めません"
+                         "でした。"))
+                     .arg(QDir::toNativeSeparators(FromUtf8(group.Folder)))
+                     .arg(group.Count) +
+                 Translated(QT_TRANSLATE_NOOP("FailureTexts", "理由: %1"))
+                     .arg(ReasonText(*group.First));
+  }
+  const qsizetype shown = std::min<qsizetype>(lines.size(), most_lines);
+  QString text = FailuresHeadline(failures) + QLatin1String("\n\n") +
+                 lines.mid(0, shown).join(QLatin1Char('\n'));
+  if (lines.size() > shown)
+    text += Translated(QT_TRANSLATE_NOOP("FailureTexts", "\nほか %1 件"))
+                .arg(lines.size() - shown);
+  details->clear();
+  if (counted || lines.size() > shown) {
+    QStringList all;
+    for (const Failure& failure : failures)
+      all << QStringLiteral("・") + FailureLine(failure);
+    *details = all.join(QLatin1Char('\n'));
+  }
+  return text;
 }
 
 QString FailuresHeadline(const std::vector<Failure>& failures) {

@@ -25,6 +25,15 @@ QString FailureLine(const Failure& failure);
 // output beside them, each only when there are any.
 QString FailuresHeadline(const std::vector<Failure>& failures);
 
+// The end-of-run box about `failures`: the headline, then the logs that
+// failed, then the outputs, then the message files, those of one folder
+// that failed for one reason on one line with their count; at most
+// `most_lines` lines, and the number of the others. *details gets every
+// failure on a line of its own, when the text leaves any out or counts
+// files together.
+QString FailuresText(const std::vector<Failure>& failures, int most_lines,
+                     QString* details);
+
 }  // namespace plimber
 
 #endif  // PLIMBER_FORMS_FAILURE_TEXTS_H_

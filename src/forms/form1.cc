@@ -700,22 +700,12 @@ void Form1::setStatusBold(bool bold) {
 void Form1::beep() { services_.beep(); }
 
 void Form1::reportFailures(const std::vector<Failure>& failures) {
-  constexpr size_t kShown = 10;
-  QStringList shown;
-  QStringList all;
-  for (const Failure& failure : failures) {
-    // A mark before each, as a long one takes more than a line.
-    const QString line = QStringLiteral("・") + FailureLine(failure);
-    all << line;
-    if (static_cast<size_t>(shown.size()) < kShown) shown << line;
-  }
-  QString text = FailuresHeadline(failures) + QLatin1String("\n\n") +
-                 shown.join(QLatin1Char('\n'));
-  if (failures.size() > kShown)
-    text += tr("\nほか %1 件").arg(failures.size() - kShown);
-  ShowWarning(
-      this, tr(" Error!!"), text,
-      failures.size() > kShown ? all.join(QLatin1Char('\n')) : QString());
+  // As many lines as a box shows whole on any screen; the rest is counted,
+  // and every file is in the details.
+  constexpr int kMostLines = 10;
+  QString details;
+  const QString text = FailuresText(failures, kMostLines, &details);
+  ShowWarning(this, tr(" Error!!"), text, details);
 }
 
 // OptionsHost.

@@ -41,6 +41,7 @@ class BoxAnswers : public QObject {
   struct Box {
     QString title;
     QString text;
+    QString details;
     // Whether it stood in front of the main window, on screen already.
     bool overShownWindow;
   };
@@ -64,7 +65,7 @@ class BoxAnswers : public QObject {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;
     const QWidget* owner = box->parentWidget();
-    boxes << Box{box->windowTitle(), box->text(),
+    boxes << Box{box->windowTitle(), box->text(), box->detailedText(),
                  owner != nullptr && owner->isVisible() &&
                      owner->windowHandle() != nullptr &&
                      owner->windowHandle()->isExposed()};
@@ -157,6 +158,7 @@ class TestForm1 : public QObject {
   void runTakesCodePageAndLayoutFromSettings();
   void closingAQuestionCountsAsCancel();
   void runReportsItsFailuresTogether();
+  void theFailureBoxLeadsWithTheLogsThatFailed();
   void failuresAreToldInJapanese_data();
   void failuresAreToldInJapanese();
   void driveThatCannotBeReadIsRefused();
@@ -903,6 +905,44 @@ void TestForm1::runReportsItsFailuresTogether() {
   // The log's other messages are there.
   QCOMPARE(EmlFiles(logs_ + "/tra").size(), 3);
   QCOMPARE(window_->statusText(1), QStringLiteral("end"));
+}
+
+// A log that failed comes first, whatever came before it; the files of one
+// folder that failed for one reason are one line, each one in the details.
+void TestForm1::theFailureBoxLeadsWithTheLogsThatFailed() {
+  QByteArray bytes;
+  for (int i = 1; i <= 188; ++i) {
+    bytes += "No. " + QByteArray::number(i).rightJustified(3, '0') +
+             " AAA00001  a  s\r\n99/01/01 10:00\r\nbody\r\n";
+    QVERIFY(QDir().mkpath(
+        logs_ + QStringLiteral("/aaa/%1.eml").arg(i, 5, 10, QChar('0'))));
+  }
+  writeFile(logs_ + "/aaa.log", bytes);
+  copySamples();
+  writeFile(logs_ + "/gar", "a file in the way of the folder");
+  QVERIFY(makeWindow());
+  QTest::mouseClick(control<QCheckBox>("Check1"), Qt::LeftButton);
+  select({"aaa.log", "garden01.log"});
+  BoxAnswers answers({QMessageBox::Ok, QMessageBox::Ok});
+  trigger("run");
+  QVERIFY(answers.allAnswered());
+  QCOMPARE(answers.titles(), QStringList({" start?", " Error!!"}));
+  const QStringList lines = answers.boxes[1].text.split('\n');
+  QCOMPARE(lines.size(), 5);
+  QCOMPARE(lines[0],
+           QStringLiteral("変換できなかったログがあります（1 件）。"));
+  QCOMPARE(lines[1], QStringLiteral(
+                         "書き込めなかったメッセージファイルがあります（188 件）。"));
+  QVERIFY2(lines[3].startsWith(QStringLiteral("・作成ディレクトリ「") +
+                               Native(logs_ + "/gar")),
+           qPrintable(lines[3]));
+  QVERIFY2(lines[4].startsWith(QStringLiteral("・「") + Native(logs_ + "/aaa") +
+                               QStringLiteral("」のメッセージファイル 188 件を"
+                                              "書き込めませんでした。理由: ")),
+           qPrintable(lines[4]));
+  // The details name every file.
+  QCOMPARE(answers.boxes[1].details.count(QStringLiteral("・")), 189);
+  QVERIFY(answers.boxes[1].details.contains(Native(logs_ + "/aaa/00188.eml")));
 }
 
 void TestForm1::failuresAreToldInJapanese_data() {
