@@ -102,8 +102,7 @@ void RunConversion(Program& p) {
   // The message files the run writes, its mbox file and its Maildir.
   const ConversionOptions& options = p.Options;
   WrittenFiles written;
-  MboxWriter mbox(options.ServiceMailDomain, options.MailboxLineEnd,
-                  &run.Failures);
+  MboxWriter mbox(options.MailboxLineEnd, &run.Failures);
   MaildirWriter maildir(options.MailboxLineEnd, &run.Failures);
   LogContext context{options, host, run.FullAuto, p.Config.DirNameLength,
                      written, {},   run.Failures};

@@ -14,12 +14,11 @@
 
 namespace plimber {
 
-// Appends the "From " line of the message (the sender's address and the
-// message's date, as far as the log gives them) and the composed message,
-// quoted, to *mbox, each line ended by `line_end` instead of CR LF.
-void AppendMboxMessage(const MessageFields& fields,
-                       std::string_view mail_domain, std::string_view line_end,
-                       std::string_view message, std::string* mbox);
+// Appends the "From " line of the composed message (the address and date
+// its own From and Date fields give, as far as they give them) and the
+// message, quoted, to *mbox, each line ended by `line_end` instead of CR LF.
+void AppendMboxMessage(std::string_view line_end, std::string_view message,
+                       std::string* mbox);
 
 // The mbox file of one run, written as the messages come: into a partial
 // file beside it, which is moved over the mbox file only once it is
@@ -29,8 +28,7 @@ class MboxWriter : public MessageSink {
  public:
   // Lines end in `line_end`. Each failure is added to *failures, which must
   // outlive the writer.
-  MboxWriter(std::string_view mail_domain, std::string_view line_end,
-             std::vector<Failure>* failures);
+  MboxWriter(std::string_view line_end, std::vector<Failure>* failures);
 
   // Opens the partial file of `path`.
   void Start(const std::string& path);
@@ -47,7 +45,6 @@ class MboxWriter : public MessageSink {
   void WritePending();
   void Fail(std::string_view reason);
 
-  std::string mail_domain_;
   std::string line_end_;
   std::vector<Failure>* failures_;
   std::string path_;

@@ -43,8 +43,12 @@ void Compose(const LogContext& context, std::string_view folder,
   const ConversionOptions& options = context.Options;
   if (options.Mime) {
     const MimeOrigin origin{options.ServiceMailDomain,
-                            platform::FileNameOf(folder), number_suffix,
-                            report.Name, &work.Ancestors};
+                            platform::FileNameOf(folder),
+                            number_suffix,
+                            report.Name,
+                            &work.Ancestors,
+                            &work.LentDate,
+                            &LogCharsetOf(*work.LogCodePage)};
     ComposeMimeMessage(work.Fields, texts, origin, &work.Composed);
   } else {
     ComposeMessage(work.Fields, options.ServiceMailDomain, &work.Composed);
@@ -98,6 +102,7 @@ void WriteMessages(const LogContext& context, std::string_view folder,
   const CodePage& code_page = *work.LogCodePage;
   const bool chains = context.Options.Mime;
   work.Replies.Clear();
+  work.Dates.Clear();
   const size_t count = log.LineCount();
   for (size_t line = 1; line <= count; ++line) {
     if (log.HeaderFlags[line] == 0) continue;
@@ -105,12 +110,16 @@ void WriteMessages(const LogContext& context, std::string_view folder,
     ParseDateLine(log.Line(line + 1), code_page, &work.LineColumns,
                   &work.Fields);
     line = CollectBody(log, line + 1, &work.Fields.Body);
+    // With MIME: the IDs the messages it answers were given, and a date
+    // lent by the nearest message with a real one when it has none.
+    const MessageFields& f = work.Fields;
     if (chains) {
-      const MessageFields& f = work.Fields;
       work.Replies.Chain(f.ReplyNumber, &work.Ancestors);
-      work.Replies.Add(f.MessageNumber, f.ReplyNumber);
+      work.LentDate = work.Dates.DateOf(f, log, line + 1, code_page);
     }
     WriteEml(context, folder, work, report);
+    if (chains)
+      work.Replies.Add(f.MessageNumber, work.EmlSuffix, f.ReplyNumber);
   }
 }
 
@@ -143,6 +152,7 @@ bool WriteEml(const LogContext& context, std::string_view folder,
   const bool forgotten = context.Written.Forgotten();
   for (int n = 1;; ++n) {
     const std::string suffix = n == 1 ? "" : "-" + std::to_string(n);
+    work.EmlSuffix = suffix;
     const std::string name =
         EmlFileName(*work.LogCodePage, work.Fields.MessageNumber, suffix);
     platform::JoinPath(folder, name, &work.EmlPath);

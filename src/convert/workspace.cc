@@ -9,7 +9,9 @@ void Workspace::Release() {
   std::string().swap(Composed);
   std::string().swap(EmlPath);
   Replies = ReplyChains();
-  Ancestors = std::vector<std::string_view>();
+  Ancestors = std::vector<Ancestor>();
+  Dates = MessageDates();
+  LentDate = {};
 }
 
 }  // namespace plimber
