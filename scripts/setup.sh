@@ -18,9 +18,13 @@ packages=(
 test_packages=(
   # the core's tests and the end-to-end tests of plimber-cli
   python3 libgtest-dev libgmock-dev
-  # the mail-reader tests: a real mail indexer, mbox splitters (formail,
-  # reformail) and a terminal mail reader with a terminal to run it in
-  notmuch procmail maildrop mutt tmux
+  # the mail-reader tests: real mail indexers (notmuch, mu), mbox
+  # splitters (formail, reformail), terminal mail readers (mutt, neomutt)
+  # with a terminal to run them in, an mbox-to-HTML archiver (mhonarc),
+  # an IMAP server run privately on the loopback address (Dovecot), and
+  # Thunderbird, driven under Xvfb with xdotool
+  notmuch maildir-utils procmail maildrop mutt neomutt tmux mhonarc
+  dovecot-imapd thunderbird xdotool
   # the windows' tests and screenshots, under a real window manager as a
   # user has one
   xvfb xauth openbox x11-utils
