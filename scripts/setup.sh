@@ -26,8 +26,9 @@ test_packages=(
   notmuch maildir-utils procmail maildrop mutt neomutt tmux mhonarc
   dovecot-imapd thunderbird xdotool
   # the windows' tests and screenshots, under a real window manager as a
-  # user has one
-  xvfb xauth openbox x11-utils
+  # user has one; xwd (x11-apps) takes the screen's picture for the
+  # Thunderbird check
+  xvfb xauth openbox x11-utils x11-apps
   # the benchmark (bench/run.sh) and its peers
   libbenchmark-dev time git
   # fuzzing (clang's libFuzzer and sanitizer runtimes), and clang-tidy
