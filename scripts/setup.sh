@@ -18,18 +18,24 @@ packages=(
 test_packages=(
   # the core's tests and the end-to-end tests of plimber-cli
   python3 libgtest-dev libgmock-dev
-  # the mail-reader tests: a real mail indexer, mbox splitters (formail,
-  # reformail) and a terminal mail reader with a terminal to run it in
-  notmuch procmail maildrop mutt tmux
+  # the mail-reader tests: real mail indexers (notmuch, mu), mbox
+  # splitters (formail, reformail), terminal mail readers (mutt, neomutt)
+  # with a terminal to run them in, an mbox-to-HTML archiver (mhonarc),
+  # an IMAP server run privately on the loopback address (Dovecot), and
+  # Thunderbird, driven under Xvfb with xdotool
+  notmuch maildir-utils procmail maildrop mutt neomutt tmux mhonarc
+  dovecot-imapd thunderbird xdotool
   # the windows' tests and screenshots, under a real window manager as a
-  # user has one
-  xvfb xauth openbox x11-utils
+  # user has one; xwd (x11-apps) takes the screen's picture for the
+  # Thunderbird check
+  xvfb xauth openbox x11-utils x11-apps
   # the HTML archive's tests: a real browser (Chromium, driven by
   # puppeteer-core from npm, tests/browser) and Java for the Nu HTML
   # checker (vnu-jar from npm)
   chromium nodejs npm default-jre-headless
-  # the benchmark (bench/run.sh) and its peers, mhonarc for the HTML archive
-  libbenchmark-dev time git mhonarc
+  # the benchmark (bench/run.sh) and its peers (mhonarc, above, beside the
+  # HTML archive)
+  libbenchmark-dev time git
   # fuzzing (clang's libFuzzer and sanitizer runtimes), and clang-tidy
   clang-14 libclang-rt-14-dev clang-tidy-14
   # the Windows build: MinGW-w64, Qt from Debian's own source

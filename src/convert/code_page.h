@@ -41,9 +41,9 @@ std::span<const CodePage* const> CodePages();
 // The code page of the logs the tool is made for: Shift_JIS as Windows
 // extends it (CP932).
 const CodePage& ShiftJis();
-// Shift_JIS text that uses the Windows extensions (UsesWindowsExtensions):
-// the same code page under the charset name "CP932", by which mail readers
-// decode those characters; as "Shift_JIS" they garble them.
+// The same code page under the charset name "CP932", by which mail readers
+// decode the Windows extensions (UsesWindowsExtensions) and its own forms
+// of the tilde and dashes; as "Shift_JIS" they garble them.
 const CodePage& WindowsShiftJis();
 // Whether `text`, in Shift_JIS, holds characters of the Windows
 // extensions: NEC's row 13 (lead byte 0x87, circled numbers, "㈱"), NEC's

@@ -14,12 +14,11 @@
 
 namespace plimber {
 
-// Appends the "From " line of the message (the sender's address and the
-// message's date, as far as the log gives them) and the composed message,
-// quoted, to *mbox, each line ended by `line_end` instead of CR LF.
-void AppendMboxMessage(const MessageFields& fields,
-                       std::string_view mail_domain, std::string_view line_end,
-                       std::string_view message, std::string* mbox);
+// Appends the "From " line of the composed message (the address and date
+// its own From and Date fields give, as far as they give them) and the
+// message, quoted, to *mbox, each line ended by `line_end` instead of CR LF.
+void AppendMboxMessage(std::string_view line_end, std::string_view message,
+                       std::string* mbox);
 
 // The mbox file of one run, written as the messages come, in list order
 // (ordered_sink.h): into a partial file beside it, which is moved over the
@@ -29,8 +28,7 @@ void AppendMboxMessage(const MessageFields& fields,
 class MboxSink : public OrderedSink {
  public:
   // Lines end in `line_end`.
-  MboxSink(std::string path, std::string_view mail_domain,
-           std::string_view line_end);
+  MboxSink(std::string path, std::string_view line_end);
 
   // Opens the partial file.
   void Start(std::vector<Failure>* failures) override;
@@ -50,7 +48,6 @@ class MboxSink : public OrderedSink {
   void Fail(const platform::FileError& error, std::vector<Failure>* failures);
 
   const std::string path_;
-  const std::string mail_domain_;
   const std::string line_end_;
   platform::OutputFile file_;
   std::string pending_;  // the text on its way to the file

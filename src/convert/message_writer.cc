@@ -62,8 +62,12 @@ class MessageInHand : public OutgoingMessage {
     const RunOptions& options = job_.Options;
     if (options.Mime != MimeMode::kOff) {
       const MimeOrigin origin{options.ServiceMailDomain,
-                              platform::FileNameOf(folder_), suffix_,
-                              job_.Source.Name(), &work_.Ancestors};
+                              platform::FileNameOf(folder_),
+                              suffix_,
+                              job_.Source.Name(),
+                              &work_.Ancestors,
+                              &work_.LentDate,
+                              &LogCharsetOf(*work_.LogCodePage)};
       ComposeMimeMessage(work_.Fields, texts_, origin, &work_.Composed);
     } else {
       ComposeMessage(work_.Fields, options.ServiceMailDomain, &work_.Composed);
@@ -86,7 +90,10 @@ void WriteMessage(const LogJob& job, std::string_view folder,
                               ? TextsOf(job, work, report, failures)
                               : MimeTexts{};
   MessageInHand message(job, folder, texts, work);
-  switch (outputs.Eml.Add(message)) {
+  const Taken taken = outputs.Eml.Add(message);
+  // The name it was given, for the messages that answer it.
+  work.EmlSuffix = message.Suffix();
+  switch (taken) {
     case Taken::kTaken:
       ++report.MessagesWritten;
       if (!message.Suffix().empty()) ++report.RepeatedNumbers;
@@ -126,6 +133,7 @@ void WriteMessages(const LogJob& job, std::string_view folder,
   const CodePage& code_page = *work.LogCodePage;
   const bool chains = job.Options.Mime != MimeMode::kOff;
   work.Replies.Clear();
+  work.Dates.Clear();
   const size_t count = log.LineCount();
   for (size_t line = 1; line <= count; ++line) {
     if (log.HeaderFlags[line] == 0) continue;
@@ -133,12 +141,16 @@ void WriteMessages(const LogJob& job, std::string_view folder,
     ParseDateLine(log.Line(line + 1), code_page, &work.LineColumns,
                   &work.Fields);
     line = CollectBody(log, line + 1, &work.Fields.Body);
+    // With MIME: the IDs the messages it answers were given, and a date
+    // lent by the nearest message with a real one when it has none.
+    const MessageFields& f = work.Fields;
     if (chains) {
-      const MessageFields& f = work.Fields;
       work.Replies.Chain(f.ReplyNumber, &work.Ancestors);
-      work.Replies.Add(f.MessageNumber, f.ReplyNumber);
+      work.LentDate = work.Dates.DateOf(f, log, line + 1, code_page);
     }
     WriteMessage(job, folder, outputs, work, report, failures);
+    if (chains)
+      work.Replies.Add(f.MessageNumber, work.EmlSuffix, f.ReplyNumber);
   }
 }
 

@@ -10,8 +10,7 @@ namespace {
 
 std::unique_ptr<MessageSink> MakeMbox(const OutputSpec& spec,
                                       const RunOptions& options) {
-  return std::make_unique<MboxSink>(spec.Path, options.ServiceMailDomain,
-                                    options.MailboxLineEnd);
+  return std::make_unique<MboxSink>(spec.Path, options.MailboxLineEnd);
 }
 
 std::unique_ptr<MessageSink> MakeMaildir(const OutputSpec& spec,

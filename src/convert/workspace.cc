@@ -8,7 +8,9 @@ void Workspace::Release() {
   LineColumns = Columns();
   std::string().swap(Composed);
   Replies = ReplyChains();
-  Ancestors = std::vector<std::string_view>();
+  Ancestors = std::vector<Ancestor>();
+  Dates = MessageDates();
+  LentDate = {};
 }
 
 }  // namespace plimber

@@ -14,6 +14,7 @@
 #include "convert/columns.h"
 #include "convert/log_buffer.h"
 #include "convert/log_source.h"
+#include "convert/message_dates.h"
 #include "convert/message_fields.h"
 #include "convert/message_sink.h"
 #include "convert/reply_chains.h"
@@ -36,10 +37,16 @@ struct Workspace {
   std::string Composed;
 
   // With MIME: which message of the log answers which, and the ancestors
-  // of the message in hand; with UTF-8 asked for, its texts in UTF-8.
+  // of the message in hand; the dates messages without a real one borrow,
+  // and the one the message in hand goes out with; with UTF-8 asked for,
+  // its texts in UTF-8.
   ReplyChains Replies;
-  std::vector<std::string_view> Ancestors;
+  std::vector<Ancestor> Ancestors;
+  MessageDates Dates;
+  BorrowedDate LentDate;
   Utf8Texts ToUtf8;
+  // The suffix of the name the last message written got: "" or "-2", "-3".
+  std::string EmlSuffix;
 
   // Gives back what a log too big for the memory left had taken, so that
   // the next logs have it.
