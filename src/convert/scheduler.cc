@@ -44,6 +44,7 @@ struct Task {
 struct Group {
   WrittenFiles Written;  // used by the worker converting the group's log
   int Owner = -1;        // the worker whose queue holds its logs
+  size_t Unfinished = 0;  // its logs not converted yet; guarded by mu_
 };
 
 // The folder a log's messages go to, as a key that two names of one folder
@@ -168,6 +169,7 @@ Scheduler::Scheduler(const LogList& logs, const RunOptions& options,
     task.Group = it->second;
     task.GroupBefore = last_of_group[task.Group];
     last_of_group[task.Group] = t;
+    ++groups_[task.Group].Unfinished;
   }
 }
 
@@ -273,9 +275,12 @@ void Scheduler::Convert(size_t t, Workspace& work) {
   Task& task = tasks_[t];
   Turn turn(*this, t);
   const LogJob job{*task.Source, t, options_, outputs_};
-  task.Report =
-      ConvertLog(job, turn, groups_[task.Group].Written, work, &task.Failures);
+  Group& group = groups_[task.Group];
+  task.Report = ConvertLog(job, turn, group.Written, work, &task.Failures);
   std::lock_guard<std::mutex> lock(mu_);
+  // The names of a folder no log is left to write into are let go: a run
+  // of many folders keeps one table at a time per worker.
+  if (--group.Unfinished == 0) group.Written.Clear();
   // A log that is done can hold up no other, unless it stopped the run.
   task.Loaded = task.Decided = true;
   if (!task.Report.StoppedRun) task.Clear = true;
