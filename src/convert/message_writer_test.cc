@@ -385,7 +385,9 @@ TEST(ComposeMimeMessageTest, BodiesThat8bitCannotCarryGoQuotedPrintable) {
     for (size_t end; (end = body.find("\r\n", line)) != std::string::npos;
          line = end + 2)
       EXPECT_LE(end - line, 76u) << c.what;
-    if (!c.written.empty()) EXPECT_EQ(body, c.written + "\r\n\r\n") << c.what;
+    if (!c.written.empty()) {
+      EXPECT_EQ(body, c.written + "\r\n\r\n") << c.what;
+    }
   }
 }
 
