@@ -70,7 +70,7 @@ void MboxWriter::Start(const std::string& path) {
   path_ = path;
   pending_.clear();
   std::string reason;
-  if (!file_.Open(platform::PartialPath(path_), &reason)) Fail(reason);
+  if (!file_.Open(path_, &reason)) Fail(reason);
 }
 
 void MboxWriter::Add(const MessageFields& fields, std::string_view message) {
@@ -94,13 +94,10 @@ void MboxWriter::Finish() {
   if (!file_.IsOpen()) return;
   WritePending();
   std::string reason;
-  if (file_.IsOpen() &&
-      !(file_.Close(&reason) &&
-        platform::MoveFileOver(platform::PartialPath(path_), path_, &reason)))
-    Fail(reason);
+  if (file_.IsOpen() && !file_.Commit(&reason)) Fail(reason);
 }
 
-// Writes the text collected so far; on failure the partial file is gone and
+// Writes the text collected so far; on failure the temporary file is gone and
 // the failure recorded.
 void MboxWriter::WritePending() {
   std::string reason;

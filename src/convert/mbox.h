@@ -21,10 +21,13 @@ void AppendMboxMessage(const MessageFields& fields,
                        std::string_view mail_domain, std::string_view line_end,
                        std::string_view message, std::string* mbox);
 
-// The mbox file of one run, written as the messages come: into a partial
-// file beside it, which is moved over the mbox file only once it is
-// complete. After any failure an earlier file of that name stays as it was,
-// no partial file is left, and the run goes on without an mbox file.
+// The mbox file of one run, written as the messages come: into a temporary
+// file of the run's own beside it (platform::OutputFile), which is moved
+// over the mbox file only once it is complete; of runs that write one mbox
+// file at once, the last to finish leaves its file. When the mbox file is a
+// symbolic link, the link stays and the file it leads to is replaced. After
+// any failure an earlier file of that name stays as it was, no temporary
+// file is left, and the run goes on without an mbox file.
 class MboxWriter : public MessageSink {
  public:
   // Lines end in `line_end`. Each failure is added to *failures, which must
@@ -32,7 +35,7 @@ class MboxWriter : public MessageSink {
   MboxWriter(std::string_view mail_domain, std::string_view line_end,
              std::vector<Failure>* failures);
 
-  // Opens the partial file of `path`.
+  // Opens the temporary file of `path`.
   void Start(const std::string& path);
   bool IsOpen() const { return file_.IsOpen(); }
 
@@ -40,7 +43,7 @@ class MboxWriter : public MessageSink {
   // little memory for the message, ends the mbox file.
   void Add(const MessageFields& fields, std::string_view message) override;
 
-  // Writes what is left and moves the partial file over the mbox file.
+  // Writes what is left and moves the temporary file over the mbox file.
   void Finish();
 
  private:

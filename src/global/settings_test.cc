@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 #ifndef _WIN32
@@ -185,20 +187,22 @@ TEST_F(SettingsTest, AFailedWriteKeepsTheValuesAndNamesTheFile) {
 
 TEST_F(SettingsTest, AFailedWriteLeavesTheOldFileAsItWas) {
   const std::string old_text = "[DefaultDir]=/old\r\n[DirName]=4\r\n";
+  std::optional<std::ifstream> held;
   const struct {
     const char* what;
     std::function<bool()> fault;  // false: not possible here
     std::function<void()> undo;
   } cases[] = {
-      {"a folder in the way of the new file",
+#ifdef _WIN32
+      // An open of the file that does not share deleting, as an editor's
+      // may be: the file cannot be replaced while it lasts.
+      {"the file held open",
        [&] {
-         return std::filesystem::create_directory(
-             testing::FsPath(dir / "qdv.ini.plimber-partial"));
+         held.emplace(testing::FsPath(dir / "qdv.ini"));
+         return held->is_open();
        },
-       [&] {
-         std::filesystem::remove(
-             testing::FsPath(dir / "qdv.ini.plimber-partial"));
-       }},
+       [&] { held.reset(); }},
+#endif
 #ifndef _WIN32
       // A file-size limit smaller than the settings, as a full disk would
       // stop the write half-way.
@@ -245,7 +249,8 @@ TEST_F(SettingsTest, AWriteThroughALinkReplacesWhatItLeadsTo) {
   const auto files = testing::FilesUnder(dir.Path());
   ASSERT_EQ(files.count("real.ini"), 1u);
   EXPECT_NE(files.at("real.ini").find("[DirName]=7\r\n"), std::string::npos);
-  EXPECT_FALSE(platform::FileExists(dir / "real.ini.plimber-partial"));
+  for (const auto& [name, bytes] : files)  // no temporary file is left
+    EXPECT_FALSE(platform::IsTemporaryName(name)) << name;
 }
 #endif
 
