@@ -10,10 +10,12 @@
 #include "cli/terminal_host.h"
 #include "convert/code_page.h"
 #include "convert/conversion_run.h"
+#include "convert/log_conversion.h"
 #include "convert/parallel_run.h"
 #include "convert/program.h"
 #include "global/settings.h"
 #include "platform/file.h"
+#include "platform/path.h"
 #include "platform/terminal.h"
 #include "plimber_config.h"
 
@@ -79,7 +81,7 @@ void Usage(std::FILE* stream) {
 }
 
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "plimber-cli: error: %s\n", message.c_str());
+  Print(stderr, "plimber-cli: error: " + Shown(message) + "\n");
   std::fputs("Try 'plimber-cli --help' for more information.\n", stderr);
   return kExitUsage;
 }
@@ -89,8 +91,10 @@ int UsageError(const std::string& message) {
 // command-line tool only reads it: a missing file leaves the defaults, and
 // nothing is made or written. A file named on the command line must be
 // there: a wrong name would otherwise go unnoticed. Returns false, with the
-// reason printed, when that file cannot be read.
-bool LoadSettings(Settings& settings, const std::string& named_path) {
+// reason printed, when that file cannot be read. What else was amiss in the
+// file goes into *notes.
+bool LoadSettings(Settings& settings, const std::string& named_path,
+                  SettingsNotes* notes) {
   LocateProgram(settings);
   if (named_path.empty()) {
     FindSettingsPath(settings);
@@ -104,19 +108,33 @@ bool LoadSettings(Settings& settings, const std::string& named_path) {
                       ": the settings file does not exist\n");
     return false;
   }
-  std::string error, warning;
-  if (!ReadSettingsFile(settings, &error, &warning)) {
+  std::string error;
+  if (!ReadSettingsFile(settings, &error, notes)) {
     Print(stderr, std::string("plimber-cli: ") +
                       (named_path.empty() ? "warning: " : "error: ") +
                       Shown(error) + "\n");
     return named_path.empty();
   }
-  if (!warning.empty())
-    Print(stderr, "plimber-cli: warning: " + Shown(warning) + "\n");
+  if (notes->OnlyStartRead)
+    Print(stderr, "plimber-cli: warning: " + Shown(settings.SettingsPath) +
+                      ": only its first " +
+                      std::to_string(kMostSettingsBytes / 1024) +
+                      " KiB were read; the settings are its first five "
+                      "lines\n");
   return true;
 }
 
-int ShowSettings(const Settings& s) {
+// The problem of a settings file whose line 2 holds no number.
+std::string NoDirNameLengthText(const Settings& s, const SettingsNotes& notes) {
+  return s.SettingsPath + ": line 2: '" + notes.DirNameLine +
+         "' holds no folder-name length after \"[DirName]=\"";
+}
+
+int ShowSettings(const Settings& s, const SettingsNotes& notes) {
+  if (notes.NoDirNameLength)
+    Print(stderr,
+          "plimber-cli: warning: " + Shown(NoDirNameLengthText(s, notes)) +
+              "; 3 stands in for it, and a run needs -n N\n");
   Print(stdout,
         "settings file: " + Shown(s.SettingsPath) +
             (platform::FileExists(s.SettingsPath) ? "" : " (not made yet)") +
@@ -140,10 +158,42 @@ bool IsOneOf(const std::string& path, const std::vector<std::string>& logs) {
   return false;
 }
 
+// Whether `path` names one of the message files the run may write: a name
+// ending in ".eml", in the output folder of one of `logs`.
+bool IsAMessageFileOf(const std::string& path,
+                      const std::vector<std::string>& logs,
+                      int16_t dir_name_length) {
+  std::string name(platform::FileNameOf(path));
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (!name.ends_with(".eml")) return false;
+  const std::filesystem::path file = PathOf(path);
+  const std::filesystem::path folder =
+      file.has_parent_path() ? file.parent_path() : ".";
+  std::error_code ignored;
+  // Made whole first: a relative path none of whose folders is there yet
+  // stays relative otherwise.
+  auto canonical_of = [&](const std::filesystem::path& p) {
+    return std::filesystem::weakly_canonical(
+        std::filesystem::absolute(p, ignored), ignored);
+  };
+  const auto canonical = canonical_of(folder);
+  for (const std::string& log : logs) {
+    const std::filesystem::path output = PathOf(OutputFolderFor(
+        FolderOfLog(log), platform::FileNameOf(log), dir_name_length));
+    // A folder that is not made yet is compared by its path.
+    if (std::filesystem::equivalent(folder, output, ignored) ||
+        canonical_of(output) == canonical)
+      return true;
+  }
+  return false;
+}
+
 // What stops the command before any log is read: --help, --version or a
 // usage error, in the order the command line gives them, then the checks of
 // what it asks for. Returns the exit status, or -1 to go on.
-int StopBeforeRun(const Arguments& args, const Settings& settings) {
+int StopBeforeRun(const Arguments& args, const Settings& settings,
+                  const SettingsNotes& notes) {
   switch (args.StopsAt) {
     case Arguments::Stop::kHelp:
       Usage(stdout);
@@ -157,14 +207,23 @@ int StopBeforeRun(const Arguments& args, const Settings& settings) {
       break;
   }
   if (args.Logs.empty()) return UsageError("no log files given");
+  if (!args.DirNameLength && notes.NoDirNameLength)
+    return UsageError(NoDirNameLengthText(settings, notes) +
+                      "; mend the file or give -n N");
   if (!args.DirNameLength && settings.DirNameLength < 0)
     return UsageError(
         settings.SettingsPath + ": line 2: the folder-name length " +
         std::to_string(settings.DirNameLength) + " is not a number from 0 to " +
         std::to_string(kMaxDirNameLength) + "; mend the file or give -n N");
   if (!args.MboxPath.empty() && IsOneOf(args.MboxPath, args.Logs))
-    return UsageError("the mbox file '" + args.MboxPath +
+    return UsageError("the mbox file '" + Shown(args.MboxPath) +
                       "' is one of the logs");
+  int16_t length = settings.DirNameLength;
+  if (args.DirNameLength) ReadDirNameLength(*args.DirNameLength, &length);
+  if (!args.MboxPath.empty() &&
+      IsAMessageFileOf(args.MboxPath, args.Logs, length))
+    return UsageError("the mbox file '" + Shown(args.MboxPath) +
+                      "' would be one of the run's message files");
   if (!args.AnswerYes && !platform::IsTerminal(platform::Stream::kInput))
     return UsageError(
         "standard input is not a terminal, so the questions cannot be "
@@ -226,10 +285,11 @@ int Report(const RunState& run, const Arguments& args) {
   }
   if (mbox_written && !args.Quiet)
     Print(stdout, "plimber-cli: " + Counted(messages, "message", "messages") +
-                      " written to " + args.MboxPath + "\n");
+                      " written to " + Shown(args.MboxPath) + "\n");
   if (maildir_written && !args.Quiet)
     Print(stdout, "plimber-cli: " + Counted(messages, "message", "messages") +
-                      " delivered into the Maildir " + args.MaildirPath + "\n");
+                      " delivered into the Maildir " + Shown(args.MaildirPath) +
+                      "\n");
   if (!run.Failures.empty()) return kExitFailed;
   return cancelled ? kExitCancelled : kExitOk;
 }
@@ -246,9 +306,12 @@ int Main(int argc, char** argv) {
         "'--settings FILE' reads FILE\n",
         stderr);
   Program program(nullptr);
-  if (!LoadSettings(program.Config, args.SettingsPath)) return kExitUsage;
-  if (args.ShowSettings) return ShowSettings(program.Config);
-  if (const int status = StopBeforeRun(args, program.Config); status >= 0)
+  SettingsNotes notes;
+  if (!LoadSettings(program.Config, args.SettingsPath, &notes))
+    return kExitUsage;
+  if (args.ShowSettings) return ShowSettings(program.Config, notes);
+  if (const int status = StopBeforeRun(args, program.Config, notes);
+      status >= 0)
     return status;
 
   TerminalOptions terminal;

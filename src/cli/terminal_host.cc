@@ -1,5 +1,6 @@
 #include "cli/terminal_host.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "convert/failures.h"
@@ -10,14 +11,17 @@
 namespace plimber {
 namespace {
 
-// The question's text with its CR LF breaks made terminal line ends.
+// The question's text with its CR LF breaks made terminal line ends, and
+// each line Shown: the names in it are the files'.
 std::string TerminalLines(std::string_view text) {
   std::string lines;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    lines.push_back(text[i]);
+  while (!text.empty()) {
+    const size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.append(Shown(line)).push_back('\n');
+    text.remove_prefix(std::min(end + 1, text.size()));
   }
-  if (!lines.empty() && lines.back() != '\n') lines.push_back('\n');
   return lines;
 }
 
@@ -29,8 +33,9 @@ std::string Lowered(std::string s) {
 
 // Where the files of a log went: its folder, and what a link leads to.
 std::string FolderText(const LogReport& r) {
-  if (r.LinkedFolder.empty()) return r.OutputFolder;
-  return r.OutputFolder + " (a symbolic link to " + r.LinkedFolder + ")";
+  if (r.LinkedFolder.empty()) return Shown(r.OutputFolder);
+  return Shown(r.OutputFolder) + " (a symbolic link to " +
+         Shown(r.LinkedFolder) + ")";
 }
 
 }  // namespace
@@ -65,6 +70,13 @@ std::string Shown(std::string_view utf8) {
   return out;
 }
 
+std::string FolderOfLog(const std::string& path) {
+  const size_t cut = platform::LastSeparator(path);
+  if (cut == std::string::npos) return ".";
+  if (cut == 0) return path.substr(0, 1);  // the root
+  return path.substr(0, cut);
+}
+
 std::string Counted(size_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
@@ -97,11 +109,7 @@ std::string TerminalHost::FileNameAt(int position) {
 }
 
 std::string TerminalHost::ShownFolder(int position) {
-  const std::string& path = logs_[static_cast<size_t>(position)];
-  const size_t cut = platform::LastSeparator(path);
-  if (cut == std::string::npos) return ".";
-  if (cut == 0) return path.substr(0, 1);  // the root
-  return path.substr(0, cut);
+  return FolderOfLog(logs_[static_cast<size_t>(position)]);
 }
 
 std::string TerminalHost::FolderNameLengthText() {
@@ -113,13 +121,14 @@ Answer TerminalHost::AskUser(const Question& question) {
   if (options_.AnswerYes || question.Buttons == ButtonSet::kOk) {
     if (question.Buttons == ButtonSet::kOk) {
       ClearProgress();
-      Print(stderr, "plimber-cli:" + question.Title + "\n" +
+      Print(stderr, "plimber-cli:" + Shown(question.Title) + "\n" +
                         TerminalLines(question.Text));
     }
     return UnaskedAnswer(question.Buttons);
   }
   ClearProgress();
-  Print(stderr, "\n[" + question.Title + "]\n" + TerminalLines(question.Text));
+  Print(stderr,
+        "\n[" + Shown(question.Title) + "]\n" + TerminalLines(question.Text));
   for (;;) {
     Print(stderr, yes_no ? "[y]es / [n]o? " : "[o]k / [c]ancel? ");
     std::fflush(stderr);
@@ -162,7 +171,8 @@ void TerminalHost::LogStarting(const LogReport& report) {
   if (!options_.Progress) return;
   ClearProgress();
   Print(stderr, "plimber-cli: working! [" + std::to_string(logs_started_) +
-                    "/" + std::to_string(logs_.size()) + "] " + report.Name);
+                    "/" + std::to_string(logs_.size()) + "] " +
+                    Shown(report.Name));
   std::fflush(stderr);
   progress_shown_ = true;
 }
@@ -170,7 +180,7 @@ void TerminalHost::LogStarting(const LogReport& report) {
 void TerminalHost::LogFinished(const LogReport& r) {
   if (options_.Quiet) return;
   ClearProgress();
-  std::string line = r.LogPath + ": ";
+  std::string line = Shown(r.LogPath) + ": ";
   switch (r.Outcome) {
     case LogOutcome::kConverted:
       line += Counted(r.MessagesWritten, "message file", "message files") +
@@ -178,9 +188,10 @@ void TerminalHost::LogFinished(const LogReport& r) {
               KeptText(r.KeptInCodePage);
       break;
     case LogOutcome::kSkipped:
-      line += r.OutputFolder.empty() ? "skipped (no message header lines)"
-                                     : "skipped (its folder " + r.OutputFolder +
-                                           " exists; answered No)";
+      line += r.OutputFolder.empty()
+                  ? "skipped (no message header lines)"
+                  : "skipped (its folder " + Shown(r.OutputFolder) +
+                        " exists; answered No)";
       break;
     case LogOutcome::kFailed:
       line += "failed";
@@ -196,12 +207,16 @@ void TerminalHost::LogFinished(const LogReport& r) {
   if (!r.Encoding.empty()) line += " (read as " + r.Encoding + ")";
   Print(stdout, line + "\n");
   std::fflush(stdout);
+  if (r.GrewWhileRead)
+    Print(stderr, "plimber-cli: note: " + Shown(r.LogPath) +
+                      " grew while it was read; what it held when it was "
+                      "opened was converted\n");
 }
 
 void TerminalHost::ReportFailures(const std::vector<Failure>& failures) {
   ClearProgress();
   for (const Failure& failure : failures)
-    Print(stderr, "plimber-cli: error: " + FailureText(failure) + "\n");
+    Print(stderr, "plimber-cli: error: " + Shown(FailureText(failure)) + "\n");
 }
 
 void TerminalHost::EndRun() { ClearProgress(); }

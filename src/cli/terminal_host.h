@@ -29,6 +29,10 @@ void Print(std::FILE* stream, std::string_view utf8);
 // what a file holds cannot upset the terminal.
 std::string Shown(std::string_view utf8);
 
+// The folder of the log at `path` as named on the command line, which its
+// output folder is made in: "." for a log named without a folder.
+std::string FolderOfLog(const std::string& path);
+
 // ", N repeated message numbers" for the lines that count message files;
 // empty for none.
 std::string RepeatedText(size_t repeated);

@@ -16,9 +16,10 @@ size_t Find(const char* text, size_t from, size_t size, char c) {
 
 }  // namespace
 
-bool ReadLogFile(const std::string& path, LogBuffer* log, std::string* error) {
+bool ReadLogFile(const std::string& path, LogBuffer* log, std::string* error,
+                 bool* grew) {
   log->ClearLines();
-  if (platform::ReadWholeFile(path, &log->Text, error)) return true;
+  if (platform::ReadWholeFile(path, &log->Text, error, grew)) return true;
   log->Text.clear();
   if (*error == platform::kIsFolder) *error = kFolderIsNoLog;
   return false;

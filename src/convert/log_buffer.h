@@ -12,10 +12,13 @@
 
 namespace plimber {
 
-// Replaces log->Text with the bytes of the file at `path` and empties the
-// lines and flags. Returns false, with *log empty and the reason in *error,
-// when the file cannot be read; a folder in its place gives kFolderIsNoLog.
-bool ReadLogFile(const std::string& path, LogBuffer* log, std::string* error);
+// Replaces log->Text with the bytes of the file at `path`, as far as it
+// reached when it was opened, and empties the lines and flags; *grew (when
+// given) tells that the file grew meanwhile. Returns false, with *log empty
+// and the reason in *error, when the file cannot be read; a folder in its
+// place gives kFolderIsNoLog.
+bool ReadLogFile(const std::string& path, LogBuffer* log, std::string* error,
+                 bool* grew = nullptr);
 
 inline constexpr char kFolderIsNoLog[] = "is a folder, not a log file";
 

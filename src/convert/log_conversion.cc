@@ -42,7 +42,7 @@ LogScan ConvertLog(const LogContext& context, std::string_view shown_folder,
 
 LogScan LoadLog(const LogContext& context, Workspace& work, LogReport& report) {
   std::string error;
-  if (!ReadLogFile(report.LogPath, &work.Log, &error)) {
+  if (!ReadLogFile(report.LogPath, &work.Log, &error, &report.GrewWhileRead)) {
     FailLog(Activity::kReadingLog, report.LogPath, error, &report,
             &context.Failures);
     return LogScan::kNoHeader;

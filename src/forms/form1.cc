@@ -115,16 +115,23 @@ void Form1::load() {
   loadImages();
   createToolBar();
   services_.choose_settings_path(program_.Config);
-  std::string error, warning;
-  if (!ReadSettings(program_.Config, &error, &warning)) {
+  std::string error;
+  SettingsNotes notes;
+  if (!ReadSettings(program_.Config, &error, &notes)) {
     startup_problems_ << tr("設定ファイル「%1」を読めませんでした。"
                             "既定の設定で始めます。\n理由: %2")
                              .arg(settingsPath(), settingsReason(error));
   }
-  if (!warning.empty()) {
+  if (notes.OnlyStartRead) {
     startup_problems_ << tr("設定ファイル「%1」の先頭だけを読みました。\n"
                             "理由: 設定ファイルとしては大きすぎます。"
                             "設定は先頭の 5 行から読み取りました。")
+                             .arg(settingsPath());
+  }
+  if (notes.NoDirNameLength) {
+    startup_problems_ << tr("設定ファイル「%1」の 2 行目 [DirName]= に"
+                            "フォルダ名の文字数がありません。\n"
+                            "文字数は 3 にしました。")
                              .arg(settingsPath());
   }
   optionsWindow();

@@ -572,6 +572,13 @@ void TestForm1::settingsProblemsAreTold_data() {
              "理由: 設定ファイルとしては大きすぎます。"
              "設定は先頭の 5 行から読み取りました。")
       << 7;
+  QTest::newRow("no number in line 2")
+      << "no number"
+      << QStringLiteral(
+             "設定ファイル「FILE」の 2 行目 [DirName]= に"
+             "フォルダ名の文字数がありません。\n"
+             "文字数は 3 にしました。")
+      << 3;
 }
 
 void TestForm1::settingsProblemsAreTold() {
@@ -582,6 +589,11 @@ void TestForm1::settingsProblemsAreTold() {
   if (problem == "folder") {
     QVERIFY(QFile::remove(settings));
     QVERIFY(QDir().mkdir(settings));
+  } else if (problem == "no number") {
+    // The lines out of order: line 2 holds the editor.
+    const std::string text = "[DefaultDir]=" + Native(logs_).toStdString() +
+                             "\r\n[Editor]=ed \r\n[DirName]=7\r\n";
+    writeFile(settings, QByteArray(text.data(), text.size()));
   } else {
     // Five good lines, then far more than a settings file holds.
     const std::string text = "[DefaultDir]=" + Native(logs_).toStdString() +

@@ -126,6 +126,9 @@ struct LogReport {
   size_t KeptInCodePage = 0;
   // The name of the code page the log was read in, when it was detected.
   std::string Encoding;
+  // The log grew while it was read: what it held when it was opened was
+  // converted.
+  bool GrewWhileRead = false;
 };
 
 // How far the scan of the log in hand came; the values are those of the

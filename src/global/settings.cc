@@ -15,9 +15,10 @@ namespace {
 
 constexpr char kSettingsFileName[] = "qdv.ini";
 constexpr std::string_view kDefaultMarker = "z";
-// Five lines of paths and names fit many times over; a bigger file is not
-// read to its end.
-constexpr size_t kMostSettingsBytes = size_t{64} << 10;
+// The folder-name length's line, counted from 0.
+constexpr size_t kDirNameLine = 1;
+// What of a line a note about it shows.
+constexpr size_t kMostShownBytes = 60;
 
 // One line of the file: its label, the value ResetSettings writes, and how
 // the value goes into the record and comes out of it. A value starts at the
@@ -35,9 +36,12 @@ void TakeDefaultDir(std::string_view value, Settings& s) {
 }
 
 void TakeDirNameLength(std::string_view value, Settings& s) {
-  // A number outside the 16-bit range would not fit; the default stands in.
-  const int64_t length = ReadLeadingNumber(value);
-  s.DirNameLength = length >= INT16_MIN && length <= INT16_MAX
+  // A number outside the 16-bit range would not fit, and a line without one
+  // would make folders of no name, the logs' own: the default stands in,
+  // and ReadSettings notes a line without a number.
+  int64_t length = 0;
+  s.DirNameLength = ReadLeadingNumber(value, &length) && length >= INT16_MIN &&
+                            length <= INT16_MAX
                         ? static_cast<int16_t>(length)
                         : kDefaultDirNameLength;
 }
@@ -93,12 +97,19 @@ std::vector<std::string_view> SplitSettingsLines(std::string_view text) {
 }
 
 // Takes the values from the settings text, by position alone.
-void TakeValues(Settings& s, std::string_view text) {
+void TakeValues(Settings& s, std::string_view text, SettingsNotes* notes) {
   const std::vector<std::string_view> lines = SplitSettingsLines(text);
   for (size_t n = 0; n < std::size(kSettingsLines); ++n) {
     const SettingsLine& line = kSettingsLines[n];
     const std::string_view held = n < lines.size() ? lines[n] : "";
-    line.Take(AfterCharacters(held, line.Label.size()), s);
+    const std::string_view value = AfterCharacters(held, line.Label.size());
+    line.Take(value, s);
+    int64_t ignored = 0;
+    if (n == kDirNameLine && notes != nullptr &&
+        !ReadLeadingNumber(value, &ignored)) {
+      notes->NoDirNameLength = true;
+      notes->DirNameLine = held.substr(0, kMostShownBytes);
+    }
   }
 }
 
@@ -158,12 +169,12 @@ void FindSettingsPath(Settings& s) {
   if (!folder.empty() && platform::FileExists(user)) s.SettingsPath = user;
 }
 
-bool ReadSettings(Settings& s, std::string* error, std::string* warning) {
+bool ReadSettings(Settings& s, std::string* error, SettingsNotes* notes) {
   if (!platform::FileExists(s.SettingsPath)) return ResetSettings(s, error);
-  return ReadSettingsFile(s, error, warning);
+  return ReadSettingsFile(s, error, notes);
 }
 
-bool ReadSettingsFile(Settings& s, std::string* error, std::string* warning) {
+bool ReadSettingsFile(Settings& s, std::string* error, SettingsNotes* notes) {
   std::string bytes;
   std::string reason;
   bool whole = true;
@@ -173,11 +184,8 @@ bool ReadSettingsFile(Settings& s, std::string* error, std::string* warning) {
     *error = s.SettingsPath + ": " + reason;
     return false;
   }
-  if (!whole && warning != nullptr)
-    *warning = s.SettingsPath + ": only its first " +
-               std::to_string(kMostSettingsBytes / 1024) +
-               " KiB were read; the settings are its first five lines";
-  TakeValues(s, platform::SettingsTextFromFile(bytes));
+  if (notes != nullptr) *notes = SettingsNotes{!whole};
+  TakeValues(s, platform::SettingsTextFromFile(bytes), notes);
   return true;
 }
 
