@@ -2,15 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
+#include "platform/locations.h"
 #include "testing/temp_folder.h"
 
 namespace plimber {
 namespace {
+
+// A message with its number.
+MessageFields Numbered(const char* number) {
+  MessageFields fields;
+  fields.MessageNumber = number;
+  return fields;
+}
 
 TEST(MaildirTest, DeliversEachMessageIntoNewUnderANameOfItsOwn) {
   testing::TempFolder dir;
@@ -18,21 +28,88 @@ TEST(MaildirTest, DeliversEachMessageIntoNewUnderANameOfItsOwn) {
   MaildirWriter maildir("\n", &failures);
   maildir.Start(dir / "mail");
   ASSERT_TRUE(maildir.IsOpen());
-  for (int i = 0; i < 3; ++i)
-    maildir.Add(MessageFields(), "Subject: a\r\n\r\nbody\r\n");
+  for (const char* number : {"00001", "00002", "00002-2"})
+    maildir.Add(Numbered(number), "Subject: a\r\n\r\nbody\r\n");
   EXPECT_TRUE(failures.empty());
   EXPECT_EQ(maildir.Delivered(), 3u);
   const std::map<std::string, std::string> files =
       testing::FilesUnder(dir / "mail");
   ASSERT_EQ(files.size(), 3u);
   for (const auto& [name, bytes] : files) {
-    EXPECT_TRUE(name.starts_with("new/")) << name;
+    EXPECT_TRUE(name.starts_with("new/plimber.")) << name;
     EXPECT_EQ(name.find(':'), std::string::npos) << name;
     EXPECT_EQ(bytes, "Subject: a\n\nbody\n") << name;
   }
   for (const char* folder : {"tmp", "cur"})
     EXPECT_TRUE(std::filesystem::is_directory(
         testing::FsPath(dir / "mail/" + std::string(folder))));
+}
+
+TEST(MaildirTest, NamesComeFromTheFolderTheNumberAndTheBytes) {
+  const std::string name = MaildirName("/logs/gar", "00101-2", "bytes");
+  EXPECT_TRUE(name.starts_with("plimber.")) << name;
+  EXPECT_NE(name.find(".00101-2."), std::string::npos) << name;
+  EXPECT_EQ(name.find_first_of(":/\\,"), std::string::npos) << name;
+  // The folder counts by its name, however its path is spelled.
+  EXPECT_EQ(MaildirName("gar", "00101-2", "bytes"), name);
+  for (const std::string& other :
+       {MaildirName("/logs/tra", "00101-2", "bytes"),
+        MaildirName("/logs/gar", "00101", "bytes"),
+        MaildirName("/logs/gar", "00101-2", "bytes!")})
+    EXPECT_NE(other, name);
+  // Characters a Maildir name must not hold.
+  EXPECT_EQ(MaildirName("gar", "1\x82\xA08:", "b").find_first_of(":\x82\xA0"),
+            std::string::npos);
+}
+
+// A run that comes again delivers what is not there yet, wherever a reader
+// moved the rest and whatever it added to their names, and takes away what
+// a run that was ended left in tmp/.
+TEST(MaildirTest, ARunThatComesAgainDeliversEachMessageOnce) {
+  testing::TempFolder dir;
+  std::vector<Failure> failures;
+  {
+    MaildirWriter first("\n", &failures);
+    first.Start(dir / "mail");
+    for (const char* number : {"00001", "00002", "00003"})
+      first.Add(Numbered(number), std::string("Subject: ") + number);
+  }
+  // A reader saw two of them.
+  std::vector<std::string> names;
+  std::string error;
+  ASSERT_TRUE(platform::FolderEntries(dir / "mail/new", &names, &error));
+  ASSERT_EQ(names.size(), 3u);
+  std::sort(names.begin(), names.end());
+  std::filesystem::rename(
+      testing::FsPath(dir / "mail/new/" + names[0]),
+      testing::FsPath(dir / "mail/cur/" + names[0] + ":2,S"));
+  std::filesystem::rename(
+      testing::FsPath(dir / "mail/new/" + names[1]),
+      testing::FsPath(dir / "mail/cur/" + names[1] + ",S=11:2,RS"));
+  // What an ended run of this program left in tmp/, and a file of
+  // another program's naming there.
+  // another program's naming there. No process has a number that large.
+  std::string left = platform::TemporaryName(1);
+  const std::string pid = "-" + std::to_string(platform::ProcessId()) + "-";
+  left.replace(left.find(pid), pid.size(), "-99999999999-");
+  ASSERT_TRUE(platform::IsLeftover(left)) << left;
+  dir.Write("mail/tmp/" + left, "half a mess");
+  dir.Write("mail/tmp/1700000000.M1P2Q3.host", "another program's");
+
+  MaildirWriter again("\n", &failures);
+  again.Start(dir / "mail");
+  for (const char* number : {"00001", "00002", "00003", "00004"})
+    again.Add(Numbered(number), std::string("Subject: ") + number);
+  EXPECT_TRUE(failures.empty());
+  EXPECT_EQ(again.Delivered(), 1u);
+  EXPECT_EQ(again.FoundThere(), 3u);
+  size_t messages = 0;
+  for (const auto& [name, bytes] : testing::FilesUnder(dir / "mail"))
+    if (!name.starts_with("tmp/")) ++messages;
+  EXPECT_EQ(messages, 4u);
+  const auto files = testing::FilesUnder(dir / "mail");
+  EXPECT_EQ(files.count("tmp/" + left), 0u);
+  EXPECT_EQ(files.count("tmp/1700000000.M1P2Q3.host"), 1u);
 }
 
 TEST(MaildirTest, AFailureEndsItsPartInTheRunAndLeavesNothingHalfWritten) {

@@ -143,18 +143,20 @@ bool FileHolds(const std::string& path, std::string_view bytes) {
   return platform::ReadWholeFile(path, &held, &ignored) && held == bytes;
 }
 
-// Writes work.Composed to work.EmlPath, a file `name` that this run has not
-// written, and hands it to the copies; on failure the log is failed.
-// `message` tells the message from others of its number.
-bool WriteNewFile(const LogContext& context, std::string_view name,
-                  uint64_t message, Workspace& work, LogReport& report) {
+// Writes work.Composed to work.EmlPath, a file `name` (number `n` of the
+// names of `base`) that this run has not written, and hands it to the
+// copies; on failure the log is failed. `message` tells the message from
+// others of its number.
+bool WriteNewFile(const LogContext& context, std::string_view base, int n,
+                  std::string_view name, uint64_t message, Workspace& work,
+                  LogReport& report) {
   std::string error;
   if (!platform::WriteWholeFile(work.EmlPath, work.Composed, &error)) {
     FailLog(Activity::kWritingMessage, work.EmlPath, error, &report,
             &context.Failures);
     return false;
   }
-  context.Written.Add(name, message);
+  context.Written.Add(base, n, name, message);
   ++report.MessagesWritten;
   for (MessageSink* copy : context.Copies)
     copy->Add(work.Fields, work.Composed);
@@ -227,10 +229,14 @@ bool WriteEml(const LogContext& context, std::string_view folder,
   // In a folder whose names the run has forgotten, every file there counts
   // as written.
   const bool forgotten = context.Written.Forgotten();
-  for (int n = 1;; ++n) {
+  const std::string base =
+      EmlFileName(*work.LogCodePage, work.Fields.MessageNumber, "");
+  for (int n = context.Written.FirstCandidate(base, message);; ++n) {
     const std::string suffix = n == 1 ? "" : "-" + std::to_string(n);
     const std::string name =
-        EmlFileName(*work.LogCodePage, work.Fields.MessageNumber, suffix);
+        n == 1
+            ? base
+            : EmlFileName(*work.LogCodePage, work.Fields.MessageNumber, suffix);
     platform::JoinPath(folder, name, &work.EmlPath);
     const bool written = context.Written.Contains(name);
     const bool free =
@@ -242,7 +248,7 @@ bool WriteEml(const LogContext& context, std::string_view folder,
     }
     if (free) {
       if (n > 1) ++report.RepeatedNumbers;
-      return WriteNewFile(context, name, message, work, report);
+      return WriteNewFile(context, base, n, name, message, work, report);
     }
     if (FileHolds(work.EmlPath, work.Composed)) {
       // The same message again, in the file it was written to.
