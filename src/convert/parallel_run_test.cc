@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -69,25 +67,6 @@ struct Case {
   bool Utf8AndMaildir = false;  // --utf-8, and a Maildir beside the mbox
 };
 
-// A Maildir message's name holds the time and the process; what stays from
-// run to run is its place in the delivery order, the count after "Q".
-std::map<std::string, std::string> InDeliveryOrder(
-    std::map<std::string, std::string> files) {
-  std::map<std::string, std::string> out;
-  for (auto& [name, bytes] : files) {
-    const size_t q = name.find('Q');
-    if (name.rfind("md/new/", 0) == 0 && q != std::string::npos) {
-      const int count = std::atoi(name.c_str() + q + 1);
-      char key[32];
-      std::snprintf(key, sizeof key, "md/new/%08d", count);
-      out[key] = std::move(bytes);
-    } else {
-      out[name] = std::move(bytes);
-    }
-  }
-  return out;
-}
-
 // What one run left: the folder's files and what the host was told, with
 // the folder's own path taken out.
 struct Outcome {
@@ -139,7 +118,9 @@ Outcome RunCase(const Case& c, int jobs) {
     f.Host.Answers.assign(c.Answers.begin(), c.Answers.end());
     RunConversion(f.P);
   }
-  out.Files = InDeliveryOrder(testing::FilesUnder(dir.Path()));
+  // A Maildir message's name comes from the message, so runs with and
+  // without workers name it alike.
+  out.Files = testing::FilesUnder(dir.Path());
   out.Events = f.Host.Events;
   out.Logs = f.Host.Logs;
   for (const std::string& failure : f.Host.Failures)
@@ -268,9 +249,13 @@ TEST(ParallelRunTest, TheCasesShowWhatTheyAreAbout) {
   for (const auto& [name, bytes] : cancelled.Files)
     EXPECT_NE(name.substr(0, 3), "cc/") << "converted after the cancel";
   const Outcome utf8 = RunCase(cases[5], 3);
-  ASSERT_TRUE(utf8.Files.count("md/new/00000001"));
-  EXPECT_NE(utf8.Files.at("md/new/00000001").find("charset=UTF-8"),
-            std::string::npos);
+  size_t delivered = 0;
+  for (const auto& [name, bytes] : utf8.Files) {
+    if (!name.starts_with("md/new/")) continue;
+    ++delivered;
+    EXPECT_NE(bytes.find("charset=UTF-8"), std::string::npos) << name;
+  }
+  EXPECT_GT(delivered, 0u);
 }
 
 }  // namespace
