@@ -175,20 +175,17 @@ class FaultCase(cli_testing.CliTestCase):
         os.close(master)
         return proc.returncode, out, err
 
-    def reference(self, data, *options):
-        """The message files that `data` gives when nothing goes wrong."""
+    def reference(self, data, *options, name="ref.log"):
+        """The message files that `data` gives when nothing goes wrong, as
+        a log called `name` (which --mime writes into every message)."""
         ref = tempfile.mkdtemp(prefix="plimber-fault-ref-")
         try:
-            log = os.path.join(ref, "ref.log")
+            log = os.path.join(ref, name)
             with open(log, "wb") as f:
                 f.write(data)
             r = self.run_cli(*options, log)
             self.assertEqual(r.returncode, 0, r.stderr)
-            out = {}
-            for name in os.listdir(os.path.join(ref, "ref")):
-                with open(os.path.join(ref, "ref", name), "rb") as f:
-                    out[name] = f.read()
-            return out
+            return files_of(os.path.join(ref, name[:3]))
         finally:
             shutil.rmtree(ref)
 
@@ -601,27 +598,32 @@ class RerunTest(FaultCase):
         first = files_of(self.path("abc"))
         r = self.run_cli(log)
         self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertEqual(files_of(self.path("abc")), first)
+        self.assertTrue(files_of(self.path("abc")) == first)
         self.assertEqual(temporary_files(self.path("abc")), [])
 
     @NEEDS_OUTPUT_FOLDER
     @unittest.skipUnless(unshare_works(), "cannot mount a small tmpfs here "
                          "(no user and mount namespaces)")
     def test_a_re_run_on_a_disk_that_fills(self):
-        # A first run fills 20 files into a 256 KB file system, and a filler
+        # A first run writes 20 files into a 256 KB file system, and a filler
         # takes what is left. A run that writes the same bytes needs no room
-        # at all; a run that writes others (--mime) replaces what it can,
-        # and every other file stays as the first run left it.
-        data = message_log(20, body_size=4000)
+        # at all; a run that writes bigger ones (--utf-8) replaces none of
+        # the files, as there is no room for their new bytes, and every file
+        # stays as the first run left it.
+        # Each file takes one page in plain text and two in UTF-8.
+        data = message_log(20, body_size=3000)
         plain = self.reference(data)
-        mime = self.reference(data, "--mime")
+        utf8 = self.reference(data, "--utf-8", name="abc.log")
+        for name in plain:
+            self.assertLess(len(plain[name]), 4096)
+            self.assertGreater(len(utf8[name]), 4096)
         log = self.write("source.log", data)
         mnt = tempfile.mkdtemp(prefix="plimber-fault-mnt-")
         script = ('mount -t tmpfs -o size=256k tmpfs "$1" && '
                   'cp "$3" "$1/abc.log" && "$2" --yes -q "$1/abc.log" && '
                   '{ dd if=/dev/zero of="$1/fill" bs=4k 2>/dev/null; '
                   '"$2" --yes -q "$1/abc.log"; a=$?; '
-                  '"$2" --yes -q --mime "$1/abc.log"; b=$?; '
+                  '"$2" --yes -q --utf-8 "$1/abc.log"; b=$?; '
                   'cp -r "$1/abc" "$4"; echo "$a $b"; }')
         try:
             r = subprocess.run(
@@ -630,14 +632,12 @@ class RerunTest(FaultCase):
                 stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
         finally:
             os.rmdir(mnt)
-        statuses = r.stdout.split()[-2:]
-        self.assertEqual(statuses[0], b"0", r.stderr)
-        self.assertEqual(statuses[1], b"1", r.stderr)
+        self.assertEqual(r.stdout.split()[-2:], [b"0", b"1"], r.stderr)
         self.assertIn(b"No space left on device", r.stderr)
         written = files_of(self.path("abc"))
         self.assertEqual(sorted(written), sorted(plain))
         for name, bytes_ in written.items():
-            self.assertIn(bytes_, (plain[name], mime[name]), name)
+            self.assertTrue(bytes_ in (plain[name], utf8[name]), name)
         self.assertEqual(temporary_files(self.path("abc")), [])
 
     def killed_run_case(self, options, gone, ready):
@@ -652,7 +652,7 @@ class RerunTest(FaultCase):
                 message_log(50, first=202))
         log = self.write("abc.log", data)
         plain = self.reference(data)
-        final = self.reference(data, *options)
+        final = self.reference(data, *options, name="abc.log")
         r = self.run_cli("-q", log)
         self.assertEqual(r.returncode, 0, r.stderr)
         folder = self.path("abc")
@@ -668,12 +668,17 @@ class RerunTest(FaultCase):
                       if b not in (plain.get(n), final.get(n))]
         self.assertLessEqual(len(incomplete), 1, incomplete)
         for name in incomplete:
-            self.assertNotIn(name, before)
+            self.assertTrue(name not in before,
+                            f"{name}, there before the run, is cut short")
         for name in before:
-            self.assertIn(after.get(name), (plain[name], final[name]), name)
+            self.assertTrue(after.get(name) in (plain[name], final[name]),
+                            f"{name} is lost or cut short")
         r = self.run_cli("-q", *options, log)
         self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertEqual(files_of(folder), final)
+        mended = files_of(folder)
+        self.assertEqual(sorted(mended), sorted(final))
+        for name, bytes_ in final.items():
+            self.assertTrue(mended[name] == bytes_, f"{name} is not mended")
 
     def test_a_killed_run_loses_nothing_that_was_there(self):
         # Killed while it makes the big message's file anew.
@@ -723,7 +728,7 @@ class RerunTest(FaultCase):
                 self.assertEqual(r.returncode, 0, r.stderr)
                 self.assertEqual(self.read("victim.txt"),
                                  b"the victim's own bytes")
-                self.assertEqual(files_of(self.path("abc")), reference)
+                self.assertTrue(files_of(self.path("abc")) == reference)
 
     @NEEDS_OUTPUT_FOLDER
     def test_the_output_folder_swapped_for_a_link_mid_run(self):
@@ -769,7 +774,8 @@ class RerunTest(FaultCase):
                     self.assertEqual(proc.returncode, 0, err)
                     self.assertIn(b"4000 messages written to " +
                                   mbox.encode(), out)
-                self.assertIn(self.read("run.mbox"), references)
+                self.assertTrue(self.read("run.mbox") in references,
+                                "the mbox is neither run's whole mbox")
                 self.assertEqual(temporary_files(self.dir), [])
 
     def test_the_mbox_file_named_by_its_path(self):
