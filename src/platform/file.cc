@@ -92,33 +92,40 @@ bool OutputFolder::Write(std::string_view name, std::string_view data,
   // Something that has the name and is gone again before it is looked at
   // leaves the name free once more.
   for (int tries = 0; tries < 3; ++tries) {
-    intptr_t file = kNoHandle;
-    bool exists = false;
-    if (MakeFile(name_, &file, &exists, error)) {
-      const bool written = WriteTo(file, data, error);
-      if (CloseFile(file, written ? error : nullptr) && written) {
-        *outcome = WriteOutcome::kMade;
-        return true;
+    if (!names_were_there_) {
+      intptr_t file = kNoHandle;
+      bool exists = false;
+      if (MakeFile(name_, &file, &exists, error)) {
+        const bool written = WriteTo(file, data, error);
+        if (CloseFile(file, written ? error : nullptr) && written) {
+          *outcome = WriteOutcome::kMade;
+          return true;
+        }
+        Remove(name_);
+        return false;
       }
-      Remove(name_);
-      return false;
+      if (!exists) return false;
     }
-    if (!exists) return false;
-    uint64_t size = 0;
-    bool gone = false;
-    if (!Look(name_, &size, &gone, error)) {
-      if (gone) continue;
-      return false;
+    switch (Compare(name_, data, error)) {
+      case Held::kNothing:
+        names_were_there_ = false;
+        continue;
+      case Held::kSameBytes:
+        names_were_there_ = true;
+        *outcome = WriteOutcome::kUnchanged;
+        return true;
+      case Held::kOtherBytes:
+        names_were_there_ = true;
+        // A file made read-only is kept as it is, as a write into it
+        // would be refused.
+        if (!MayWrite(name_, error) || !Replace(name_, data, error))
+          return false;
+        *outcome = WriteOutcome::kReplaced;
+        return true;
+      case Held::kRefused:
+        names_were_there_ = true;
+        return false;
     }
-    if (size == data.size() && SameBytes(name_, data)) {
-      *outcome = WriteOutcome::kUnchanged;
-      return true;
-    }
-    // A file made read-only is kept as it is, as a write into it would
-    // be refused.
-    if (!MayWrite(name_, error) || !Replace(name_, data, error)) return false;
-    *outcome = WriteOutcome::kReplaced;
-    return true;
   }
   return false;
 }
@@ -138,11 +145,8 @@ bool OutputFolder::Replace(const std::string& name, std::string_view data,
 
 bool OutputFolder::Holds(std::string_view name, std::string_view data) {
   name_.assign(name);
-  uint64_t size = 0;
-  bool gone = false;
   std::string ignored;
-  return Look(name_, &size, &gone, &ignored) && size == data.size() &&
-         SameBytes(name_, data);
+  return Compare(name_, data, &ignored) == Held::kSameBytes;
 }
 
 size_t OutputFolder::RemoveLeftovers() {

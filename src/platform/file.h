@@ -61,11 +61,12 @@ bool ReplaceWholeFile(const std::string& path, std::string_view data,
 // exists yet.
 std::string ReplacedPath(const std::string& path);
 
-// Temporary files. Each is made with a name of its own beside the file it
-// is to become, short enough to fit wherever that file's name fits:
-// ".plimber-HOST-PID-N.tmp", HOST eight hex digits of this computer's name,
-// PID the process's number, N a count. A run that is ended by force may
-// leave one behind; RemoveLeftovers knows them by that name.
+// Temporary files. Each is made beside the file it is to become, with a
+// name of its own of fewer than 50 characters, relative to their folder,
+// so that it fits wherever that file fits: ".plimber-HOST-PID-N.tmp", HOST
+// eight hex digits of this computer's name, PID the process's number, N a
+// count. A run that is ended by force may leave one behind;
+// RemoveLeftovers knows them by that name.
 bool IsTemporaryName(std::string_view name);
 // The name of temporary file number `n` of this process.
 std::string TemporaryName(uint64_t n);
@@ -134,18 +135,20 @@ class OutputFolder {
   friend class OutputFile;
   static constexpr intptr_t kNoHandle = -1;
 
+  // What has a name, held against the bytes meant for it.
+  enum class Held { kNothing, kSameBytes, kOtherBytes, kRefused };
+
   // The system's steps, relative to the folder. MakeFile makes a new file
-  // and sets *exists when something has the name already. Look gives the
-  // size of the regular file `name` and refuses, with the reason, whatever
-  // else has the name, setting *gone when nothing has it. MayWrite says,
-  // with the reason, when the file may not be written.
+  // and sets *exists when something has the name already. Compare tells
+  // what `name` holds; for what is no regular file (kRefused) it gives the
+  // reason. MayWrite says, with the reason, when the file may not be
+  // written.
   bool MakeFile(const std::string& name, intptr_t* file, bool* exists,
                 std::string* error);
   bool MakeTemporaryFile(std::string* name, intptr_t* file, std::string* error);
-  bool Look(const std::string& name, uint64_t* size, bool* gone,
-            std::string* error);
+  Held Compare(const std::string& name, std::string_view data,
+               std::string* error);
   bool MayWrite(const std::string& name, std::string* error);
-  bool SameBytes(const std::string& name, std::string_view data);
   bool MoveOver(const std::string& from, const std::string& to,
                 std::string* error);
   void Remove(const std::string& name);
@@ -164,6 +167,10 @@ class OutputFolder {
   std::string name_;    // the name in hand, in storage reused from file to file
   std::string buffer_;  // what is read back to compare
   uint64_t temporaries_ = 0;  // the temporary files made so far
+  // The last name written was there already: the next is looked for before
+  // it is made, as in a folder of an earlier run most names are. A first
+  // run into an empty folder never looks.
+  bool names_were_there_ = false;
 };
 
 // A new version of a file, written piece by piece into a temporary file

@@ -224,23 +224,55 @@ bool OutputFolder::MakeTemporaryFile(std::string* name, intptr_t* file,
   return false;
 }
 
-bool OutputFolder::Look(const std::string& name, uint64_t* size, bool* gone,
-                        std::string* error) {
+OutputFolder::Held OutputFolder::Compare(const std::string& name,
+                                         std::string_view data,
+                                         std::string* error) {
+  // O_NOFOLLOW: a symbolic link is not opened; O_NONBLOCK: neither does a
+  // pipe hold the open. One fstat then tells what was opened.
+  const int folder = static_cast<int>(handle_);
+  const int fd = openat(folder, name.c_str(),
+                        O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   struct stat st;
-  if (fstatat(static_cast<int>(handle_), name.c_str(), &st,
-              AT_SYMLINK_NOFOLLOW) != 0) {
-    *gone = errno == ENOENT;
+  if (fd < 0) {
+    const int error_number = errno;
+    *error = error_number == ELOOP ? kSymbolicLinkInTheWay : Reason(errno);
+    if (error_number == ENOENT) return Held::kNothing;
+    // A file that may not be read may still be one to replace.
+    if (error_number == ELOOP ||
+        fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      return Held::kRefused;
+  } else if (fstat(fd, &st) != 0) {
     *error = Reason(errno);
-    return false;
+    close(fd);
+    return Held::kRefused;
   }
-  if (S_ISREG(st.st_mode)) {
-    *size = static_cast<uint64_t>(st.st_size);
-    return true;
+  if (!S_ISREG(st.st_mode)) {
+    *error = S_ISLNK(st.st_mode)   ? kSymbolicLinkInTheWay
+             : S_ISDIR(st.st_mode) ? Reason(EISDIR)
+                                   : kNotRegularFile;
+    if (fd >= 0) close(fd);
+    return Held::kRefused;
   }
-  *error = S_ISLNK(st.st_mode)   ? kSymbolicLinkInTheWay
-           : S_ISDIR(st.st_mode) ? Reason(EISDIR)
-                                 : kNotRegularFile;
-  return false;
+  if (fd < 0 || static_cast<uint64_t>(st.st_size) != data.size()) {
+    if (fd >= 0) close(fd);
+    return Held::kOtherBytes;
+  }
+  constexpr size_t kPiece = size_t{64} << 10;
+  if (buffer_.size() < kPiece) buffer_.resize(kPiece);
+  bool same = true;
+  size_t done = 0;
+  // The size is known: the bytes are read up to it, and a read that
+  // comes back short ends the comparison.
+  while (same && done < data.size()) {
+    const size_t want = std::min(kPiece, data.size() - done);
+    const ssize_t n = read(fd, buffer_.data(), want);
+    if (n < 0 && errno == EINTR) continue;
+    same = n > 0 && std::memcmp(buffer_.data(), data.data() + done,
+                                static_cast<size_t>(n)) == 0;
+    if (same) done += static_cast<size_t>(n);
+  }
+  close(fd);
+  return same ? Held::kSameBytes : Held::kOtherBytes;
 }
 
 bool OutputFolder::MayWrite(const std::string& name, std::string* error) {
@@ -248,35 +280,6 @@ bool OutputFolder::MayWrite(const std::string& name, std::string* error) {
     return true;
   *error = Reason(errno);
   return false;
-}
-
-bool OutputFolder::SameBytes(const std::string& name, std::string_view data) {
-  // O_NONBLOCK: a pipe put in the file's place does not hold the open.
-  const int fd = openat(static_cast<int>(handle_), name.c_str(),
-                        O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st;
-  bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-              static_cast<uint64_t>(st.st_size) == data.size();
-  constexpr size_t kPiece = size_t{64} << 10;
-  if (buffer_.size() < kPiece) buffer_.resize(kPiece);
-  size_t done = 0;
-  while (same) {
-    // A byte more than is left: the read that finds the end has room.
-    const size_t want = std::min(kPiece, data.size() - done + 1);
-    const ssize_t n = read(fd, buffer_.data(), want);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      same = n == 0 && done == data.size();
-      break;
-    }
-    const auto got = static_cast<size_t>(n);
-    same = got <= data.size() - done &&
-           std::memcmp(buffer_.data(), data.data() + done, got) == 0;
-    done += got;
-  }
-  close(fd);
-  return same;
 }
 
 bool OutputFolder::MoveOver(const std::string& from, const std::string& to,

@@ -266,38 +266,63 @@ bool OutputFolder::MakeTemporaryFile(std::string* name, intptr_t* file,
   return false;
 }
 
-bool OutputFolder::Look(const std::string& name, uint64_t* size, bool* gone,
-                        std::string* error) {
+OutputFolder::Held OutputFolder::Compare(const std::string& name,
+                                         std::string_view data,
+                                         std::string* error) {
+  // A reparse point (a symbolic link, a junction) is opened itself, and a
+  // folder opens too: what was opened tells what has the name.
   HANDLE file = INVALID_HANDLE_VALUE;
-  const NTSTATUS status = OpenIn(reinterpret_cast<HANDLE>(handle_), Widen(name),
-                                 FILE_READ_ATTRIBUTES, FILE_OPEN, 0, &file);
+  NTSTATUS status = OpenIn(reinterpret_cast<HANDLE>(handle_), Widen(name),
+                           FILE_GENERIC_READ, FILE_OPEN, 0, &file);
+  // A file that may not be read may still be one to replace.
+  if (status == kAccessDenied)
+    status = OpenIn(reinterpret_cast<HANDLE>(handle_), Widen(name),
+                    FILE_READ_ATTRIBUTES, FILE_OPEN, 0, &file);
   if (status < 0) {
-    *gone = status == kNameNotFound || status == kPathNotFound;
     *error = StatusMessage(status);
-    return false;
+    return status == kNameNotFound || status == kPathNotFound ? Held::kNothing
+                                                              : Held::kRefused;
   }
   BY_HANDLE_FILE_INFORMATION info;
-  const bool known = InfoOf(file, &info);
-  const DWORD type = GetFileType(file);
-  CloseHandle(file);
-  if (!known) {
+  if (!InfoOf(file, &info)) {
     *error = SystemMessage(GetLastError());
-    return false;
+    CloseHandle(file);
+    return Held::kRefused;
   }
+  const DWORD type = GetFileType(file);
+  Held held = Held::kOtherBytes;
   if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
     *error = kSymbolicLinkInTheWay;
-    return false;
-  }
-  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    held = Held::kRefused;
+  } else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
     *error = kIsFolder;
-    return false;
-  }
-  if (type != FILE_TYPE_DISK) {
+    held = Held::kRefused;
+  } else if (type != FILE_TYPE_DISK) {
     *error = kNotRegularFile;
-    return false;
+    held = Held::kRefused;
   }
-  *size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  return true;
+  const uint64_t size =
+      (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  if (held == Held::kRefused || size != data.size()) {
+    CloseHandle(file);
+    return held;
+  }
+  constexpr size_t kPiece = size_t{64} << 10;
+  if (buffer_.size() < kPiece) buffer_.resize(kPiece);
+  bool same = true;
+  size_t done = 0;
+  // The size is known: the bytes are read up to it, and a read that comes
+  // back short (or refused, for a file opened to be looked at only) ends
+  // the comparison.
+  while (same && done < data.size()) {
+    const auto want = static_cast<DWORD>(std::min(kPiece, data.size() - done));
+    DWORD got = 0;
+    same = ReadFile(file, buffer_.data(), want, &got, nullptr) && got > 0 &&
+           std::memcmp(buffer_.data(), data.data() + done, got) == 0;
+    done += got;
+  }
+  CloseHandle(file);
+  return same ? Held::kSameBytes : Held::kOtherBytes;
 }
 
 bool OutputFolder::MayWrite(const std::string& name, std::string* error) {
@@ -315,40 +340,6 @@ bool OutputFolder::MayWrite(const std::string& name, std::string* error) {
   if (!read_only) return true;
   *error = StatusMessage(kAccessDenied);
   return false;
-}
-
-bool OutputFolder::SameBytes(const std::string& name, std::string_view data) {
-  HANDLE file = INVALID_HANDLE_VALUE;
-  if (OpenIn(reinterpret_cast<HANDLE>(handle_), Widen(name), FILE_GENERIC_READ,
-             FILE_OPEN, FILE_NON_DIRECTORY_FILE, &file) < 0)
-    return false;
-  BY_HANDLE_FILE_INFORMATION info;
-  bool same = InfoOf(file, &info) &&
-              !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-              ((static_cast<uint64_t>(info.nFileSizeHigh) << 32) |
-               info.nFileSizeLow) == data.size();
-  constexpr size_t kPiece = size_t{64} << 10;
-  if (buffer_.size() < kPiece) buffer_.resize(kPiece);
-  size_t done = 0;
-  while (same) {
-    // A byte more than is left: the read that finds the end has room.
-    const auto want =
-        static_cast<DWORD>(std::min(kPiece, data.size() - done + 1));
-    DWORD got = 0;
-    if (!ReadFile(file, buffer_.data(), want, &got, nullptr)) {
-      same = false;
-      break;
-    }
-    if (got == 0) {
-      same = done == data.size();
-      break;
-    }
-    same = got <= data.size() - done &&
-           std::memcmp(buffer_.data(), data.data() + done, got) == 0;
-    done += got;
-  }
-  CloseHandle(file);
-  return same;
 }
 
 bool OutputFolder::MoveOver(const std::string& from, const std::string& to,

@@ -78,6 +78,14 @@ TEST(OutputFolderTest, ANewNameIsMadeTheSameBytesAreLeftOtherBytesReplace) {
   EXPECT_FALSE(folder.Holds("00002.eml", ""));
   EXPECT_TRUE(folder.Exists("00001.eml"));
   EXPECT_FALSE(folder.Exists("00002.eml"));
+  // After names that were there, a new one is still made, and the one
+  // after it too.
+  EXPECT_EQ(WriteInto(folder, "00002.eml", "second"), "made");
+  EXPECT_EQ(WriteInto(folder, "00003.eml", "third"), "made");
+  EXPECT_EQ(FilesIn(dir), (std::map<std::string, std::string>{
+                              {"00001.eml", ""},
+                              {"00002.eml", "second"},
+                              {"00003.eml", "third"}}));
 }
 
 TEST(OutputFolderTest, AFileWithOtherNamesIsReplacedNotWrittenThrough) {
@@ -95,6 +103,27 @@ TEST(OutputFolderTest, AFileWithOtherNamesIsReplacedNotWrittenThrough) {
                               {"00101.eml", "message 101"},
                               {"victim.txt", "the other name's bytes"}}));
 }
+
+#ifdef _WIN32
+// The open folder is not shared for deleting: it cannot be moved away, so
+// nothing can be put in its place.
+TEST(OutputFolderTest, AnOpenFolderCannotBeMovedAway) {
+  testing::TempFolder dir;
+  fs::create_directory(FsPath(dir / "gar"));
+  platform::OutputFolder folder;
+  std::string error;
+  ASSERT_TRUE(folder.Open(dir / "gar", &error)) << error;
+  std::error_code moved;
+  fs::rename(FsPath(dir / "gar"), FsPath(dir / "moved"), moved);
+  EXPECT_TRUE(moved);
+  EXPECT_EQ(WriteInto(folder, "00001.eml", "one"), "made");
+  EXPECT_EQ(FilesIn(dir),
+            (std::map<std::string, std::string>{{"gar/00001.eml", "one"}}));
+  folder.Close();
+  fs::rename(FsPath(dir / "gar"), FsPath(dir / "moved"), moved);
+  EXPECT_FALSE(moved) << moved.message();
+}
+#endif
 
 #ifndef _WIN32
 TEST(OutputFolderTest, WhatIsNoRegularFileIsRefusedAndLeftAlone) {
