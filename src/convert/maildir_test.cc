@@ -58,7 +58,7 @@ TEST(MaildirTest, NamesComeFromTheFolderTheNumberAndTheBytes) {
         MaildirName("/logs/gar", "00101-2", "bytes!")})
     EXPECT_NE(other, name);
   // Characters a Maildir name must not hold.
-  EXPECT_EQ(MaildirName("gar", "1\x82\xA08:", "b").find_first_of(":\x82\xA0"),
+  EXPECT_EQ(MaildirName("gar", "1\x82\xA0" "8:", "b").find_first_of(":\x82\xA0"),
             std::string::npos);
 }
 

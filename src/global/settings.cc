@@ -184,7 +184,10 @@ bool ReadSettingsFile(Settings& s, std::string* error, SettingsNotes* notes) {
     *error = s.SettingsPath + ": " + reason;
     return false;
   }
-  if (notes != nullptr) *notes = SettingsNotes{!whole};
+  if (notes != nullptr) {
+    *notes = SettingsNotes();
+    notes->OnlyStartRead = !whole;
+  }
   TakeValues(s, platform::SettingsTextFromFile(bytes), notes);
   return true;
 }
