@@ -93,7 +93,7 @@ void MaildirWriter::Start(const std::string& path) {
   for (const char* folder : {"new", "cur"}) {
     const std::string listed = platform::JoinPath(path_, folder);
     if (!platform::FolderEntries(listed, &names, &error)) {
-      Fail(listed + ": " + error);
+      Fail(std::string(listed).append(": ").append(error));
       return;
     }
     for (const std::string& name : names)
