@@ -112,16 +112,22 @@ void Form1::load() {
   createToolBar();
   services_.choose_settings_path(settings_);
   platform::FileError error;
-  bool cut = false;
-  if (!ReadSettings(settings_, &error, &cut)) {
+  SettingsNotes notes;
+  if (!ReadSettings(settings_, &error, &notes)) {
     startup_problems_ << tr("設定ファイル「%1」を読めませんでした。"
                             "既定の設定で始めます。\n理由: %2")
                              .arg(settingsPath(), settingsReason(error));
   }
-  if (cut) {
+  if (notes.OnlyStartRead) {
     startup_problems_ << tr("設定ファイル「%1」の先頭だけを読みました。\n"
                             "理由: 設定ファイルとしては大きすぎます。"
                             "設定は先頭の 6 行から読み取りました。")
+                             .arg(settingsPath());
+  }
+  if (notes.NoDirNameLength) {
+    startup_problems_ << tr("設定ファイル「%1」の 2 行目 [DirName]= に"
+                            "フォルダ名の文字数がありません。\n"
+                            "文字数は 3 にしました。")
                              .arg(settingsPath());
   }
   optionsWindow();

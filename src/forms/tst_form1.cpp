@@ -575,6 +575,13 @@ void TestForm1::settingsProblemsAreTold_data() {
              "理由: 設定ファイルとしては大きすぎます。"
              "設定は先頭の 6 行から読み取りました。")
       << 7;
+  QTest::newRow("no number in line 2")
+      << "no number"
+      << QStringLiteral(
+             "設定ファイル「FILE」の 2 行目 [DirName]= に"
+             "フォルダ名の文字数がありません。\n"
+             "文字数は 3 にしました。")
+      << 3;
 }
 
 void TestForm1::settingsProblemsAreTold() {
@@ -585,6 +592,11 @@ void TestForm1::settingsProblemsAreTold() {
   if (problem == "folder") {
     QVERIFY(QFile::remove(settings));
     QVERIFY(QDir().mkdir(settings));
+  } else if (problem == "no number") {
+    // The lines out of order: line 2 holds the editor.
+    const std::string text = "[DefaultDir]=" + Native(logs_).toStdString() +
+                             "\r\n[Editor]=ed \r\n[DirName]=7\r\n";
+    writeFile(settings, QByteArray(text.data(), text.size()));
   } else {
     // Five good lines, then far more than a settings file holds.
     const std::string text = "[DefaultDir]=" + Native(logs_).toStdString() +
@@ -931,8 +943,9 @@ void TestForm1::theFailureBoxLeadsWithTheLogsThatFailed() {
   QCOMPARE(lines.size(), 5);
   QCOMPARE(lines[0],
            QStringLiteral("変換できなかったログがあります（1 件）。"));
-  QCOMPARE(lines[1], QStringLiteral(
-                         "書き込めなかったメッセージファイルがあります（188 件）。"));
+  QCOMPARE(lines[1],
+           QStringLiteral(
+               "書き込めなかったメッセージファイルがあります（188 件）。"));
   QVERIFY2(lines[3].startsWith(QStringLiteral("・作成ディレクトリ「") +
                                Native(logs_ + "/gar")),
            qPrintable(lines[3]));

@@ -30,6 +30,9 @@ std::string UserSettingsFolder();
 // delivery into a Maildir has.
 std::string HostName();
 uint64_t ProcessId();
+// Whether a process of that number is running on this computer; true when
+// the system does not tell.
+bool ProcessIsRunning(uint64_t pid);
 
 // The settings file is text in the system's ANSI code page on Windows and
 // UTF-8 elsewhere; in memory it is UTF-8.

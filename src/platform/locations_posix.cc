@@ -1,5 +1,7 @@
+#include <errno.h>
 #include <limits.h>
 #include <pwd.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -79,5 +81,11 @@ std::string HostName() {
 }
 
 uint64_t ProcessId() { return static_cast<uint64_t>(getpid()); }
+
+bool ProcessIsRunning(uint64_t pid) {
+  if (pid == 0 || pid > static_cast<uint64_t>(INT_MAX)) return false;
+  // EPERM: running, as another user.
+  return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
 
 }  // namespace plimber::platform
