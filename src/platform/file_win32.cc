@@ -248,7 +248,7 @@ bool OutputFolder::MakeFile(const std::string& name, intptr_t* file,
              FILE_CREATE, FILE_NON_DIRECTORY_FILE, &made);
   if (status < 0) {
     *exists = status == kNameCollision;
-    *error = StatusMessage(status);
+    *error = {FileProblem::kSystem, StatusMessage(status)};
     return false;
   }
   *file = reinterpret_cast<intptr_t>(made);
@@ -279,7 +279,7 @@ OutputFolder::Held OutputFolder::Compare(const std::string& name,
     status = OpenIn(reinterpret_cast<HANDLE>(handle_), Widen(name),
                     FILE_READ_ATTRIBUTES, FILE_OPEN, 0, &file);
   if (status < 0) {
-    *error = StatusMessage(status);
+    *error = {FileProblem::kSystem, StatusMessage(status)};
     return status == kNameNotFound || status == kPathNotFound ? Held::kNothing
                                                               : Held::kRefused;
   }
@@ -330,7 +330,7 @@ bool OutputFolder::MayWrite(const std::string& name, FileError* error) {
   const NTSTATUS status = OpenIn(reinterpret_cast<HANDLE>(handle_), Widen(name),
                                  FILE_READ_ATTRIBUTES, FILE_OPEN, 0, &file);
   if (status < 0) {
-    *error = StatusMessage(status);
+    *error = {FileProblem::kSystem, StatusMessage(status)};
     return false;
   }
   BY_HANDLE_FILE_INFORMATION info;
@@ -338,7 +338,7 @@ bool OutputFolder::MayWrite(const std::string& name, FileError* error) {
       InfoOf(file, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
   CloseHandle(file);
   if (!read_only) return true;
-  *error = StatusMessage(kAccessDenied);
+  *error = {FileProblem::kSystem, StatusMessage(kAccessDenied)};
   return false;
 }
 
@@ -349,7 +349,7 @@ bool OutputFolder::MoveOver(const std::string& from, const std::string& to,
   const NTSTATUS status = OpenIn(folder, Widen(from), DELETE, FILE_OPEN,
                                  FILE_NON_DIRECTORY_FILE, &file);
   if (status < 0) {
-    *error = StatusMessage(status);
+    *error = {FileProblem::kSystem, StatusMessage(status)};
     return false;
   }
   // The new name is taken relative to the folder too.
@@ -367,7 +367,7 @@ bool OutputFolder::MoveOver(const std::string& from, const std::string& to,
                            FileRenameInformation);
   CloseHandle(file);
   if (moved >= 0) return true;
-  *error = StatusMessage(moved);
+  *error = {FileProblem::kSystem, StatusMessage(moved)};
   return false;
 }
 

@@ -286,9 +286,8 @@ TEST(OutputFolderTest, OnlyLeftoversOfEndedProcessesAreRemoved) {
   // The same name, as another process of this computer would give it.
   const std::string pid = std::to_string(platform::ProcessId());
   auto of_process = [&](uint64_t process) {
-    std::string name = own;
-    return name.replace(name.find("-" + pid + "-") + 1, pid.size(),
-                        std::to_string(process));
+    return std::string(own).replace(own.find("-" + pid + "-") + 1, pid.size(),
+                                    std::to_string(process));
   };
   const std::string ended = of_process(EndedProcess());
   const std::string running = of_process(static_cast<uint64_t>(getppid()));
