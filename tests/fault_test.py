@@ -227,8 +227,8 @@ class FaultTest(cli_testing.CliTestCase):
             ("a dangling symbolic link", "root", dangling_link,
              "a symbolic link has that name (it is not followed)"),
             ("a device", "root", device, "not a regular file"),
-            ("a folder", "root", folder, "Is a directory"),
-            ("a folder", "nobody", folder, "Is a directory"),
+            ("a folder", "root", folder, "is a folder"),
+            ("a folder", "nobody", folder, "is a folder"),
             ("a file that may not be written", "nobody", denied,
              "Permission denied"),
         ]

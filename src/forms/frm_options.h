@@ -12,6 +12,7 @@
 #include "global/records.h"
 
 class QKeyEvent;
+class QShowEvent;
 class QLabel;
 class QPushButton;
 
@@ -48,6 +49,7 @@ class FrmOptions : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void createControls();

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSet>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -26,6 +27,7 @@
 #include "convert/failures.h"
 #include "convert/log_buffer.h"
 #include "forms/form1.h"
+#include "forms/japanese_lines.h"
 #include "platform/command_line.h"
 #include "platform/file.h"
 #include "platform/locations.h"
@@ -39,7 +41,9 @@ class BoxAnswers : public QObject {
  public:
   struct Box {
     QString title;
+    // Its text without the line breaks the box makes, and as drawn.
     QString text;
+    QString shown;
     // Whether it stood in front of the main window, on screen already.
     bool overShownWindow;
   };
@@ -63,7 +67,8 @@ class BoxAnswers : public QObject {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;
     const QWidget* owner = box->parentWidget();
-    boxes << Box{box->windowTitle(), box->text(),
+    boxes << Box{box->windowTitle(), QString(box->text()).remove(kLineBreak),
+                 box->text(),
                  owner != nullptr && owner->isVisible() &&
                      owner->windowHandle() != nullptr &&
                      owner->windowHandle()->isExposed()};
@@ -139,6 +144,9 @@ class TestForm1 : public QObject {
   void captionsAndTips();
   void menuCaptionsInOrder();
   void menusOpenFromTheMenuBar();
+  void keysReachTheMenuBar_data();
+  void keysReachTheMenuBar();
+  void selectionKeepsItsColourWithoutTheFocus();
   void lengthBoxFollowsItsText();
   void startUpOpensTheDefaultFolder();
   void startUpFallsBackToHome();
@@ -199,6 +207,8 @@ class TestForm1 : public QObject {
   std::unique_ptr<Program> program_;
   std::unique_ptr<Form1> window_;
   bool real_start_ = false;
+  // Whether the system has a program that opens a page.
+  bool opener_ = true;
   QList<QUrl> opened_;
   QList<QStringList> started_;
   int beeps_ = 0;
@@ -222,6 +232,7 @@ void TestForm1::init() {
   writeFile(prog_ + "/qdv.htm", "<html></html>");
   writeSettings(logs_, QStringLiteral("old-editor --flag "));
   real_start_ = false;
+  opener_ = true;
   opened_.clear();
   started_.clear();
   beeps_ = 0;
@@ -243,7 +254,10 @@ bool TestForm1::makeWindow() {
   services.choose_settings_path = [this](Settings& s) {
     s.SettingsPath = Native(prog_ + "/qdv.ini").toStdString();
   };
-  services.open_url = [this](const QUrl& url) { opened_ << url; };
+  services.open_url = [this](const QUrl& url) {
+    opened_ << url;
+    return opener_;
+  };
   if (!real_start_) {
     services.start_process = [this](const QString& program,
                                     const QStringList& arguments, QString*) {
@@ -479,6 +493,67 @@ void TestForm1::menusOpenFromTheMenuBar() {
   QTest::keyClick(file, Qt::Key_Return);
   // Nothing selected: the run ends at once.
   QTRY_COMPARE(window_->statusText(1), QStringLiteral("end"));
+}
+
+void TestForm1::keysReachTheMenuBar_data() {
+  QTest::addColumn<bool>("alt");
+  QTest::newRow("F10") << false;
+  // Where the style navigates the menu bar with Alt: on Windows.
+  QTest::newRow("Alt alone") << true;
+}
+
+// From the file list, as a user of Windows reaches the menus without the
+// mouse: the menu bar's first title, then Right to the next.
+void TestForm1::keysReachTheMenuBar() {
+  QFETCH(bool, alt);
+  writeFile(logs_ + "/a.log", "x");
+  QVERIFY(makeWindow());
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QMenuBar* bar = window_->menuBar();
+  if (alt && !bar->style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation,
+                                      nullptr, bar))
+    QSKIP("this system's style does not take Alt to the menu bar");
+  auto* file1 = control<QListWidget>("File1");
+  file1->setFocus();
+  QTRY_VERIFY(file1->hasFocus());
+  if (alt) {
+    QTest::keyPress(file1, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(file1, Qt::Key_Alt, Qt::NoModifier);
+  } else {
+    QTest::keyClick(file1, Qt::Key_F10);
+  }
+  QTRY_COMPARE(bar->activeAction(), bar->actions().constFirst());
+  // The keys now move along the menu bar, whether "file" is open or not.
+  QWidget* keys = QApplication::activePopupWidget() != nullptr
+                      ? QApplication::activePopupWidget()
+                      : static_cast<QWidget*>(bar);
+  QTest::keyClick(keys, Qt::Key_Right);
+  QTRY_COMPARE(bar->activeAction(), bar->actions().at(1));
+  QTest::keyClick(QApplication::activePopupWidget() != nullptr
+                      ? QApplication::activePopupWidget()
+                      : static_cast<QWidget*>(bar),
+                  Qt::Key_Escape);
+}
+
+// A selected log keeps its colour when another control has the focus.
+void TestForm1::selectionKeepsItsColourWithoutTheFocus() {
+  QVERIFY(makeWindow());
+  for (const char* name : {"File1", "Dir1", "Drive1"}) {
+    const QPalette palette = control<QWidget>(name)->palette();
+    for (const QPalette::ColorRole role :
+         {QPalette::Highlight, QPalette::HighlightedText})
+      QCOMPARE(palette.color(QPalette::Inactive, role),
+               palette.color(QPalette::Active, role));
+    // Far from the light blue behind the entries.
+    const QColor selected = palette.color(QPalette::Inactive, QPalette::Highlight);
+    const QColor base = palette.color(QPalette::Inactive, QPalette::Base);
+    const int distance = qAbs(selected.red() - base.red()) +
+                         qAbs(selected.green() - base.green()) +
+                         qAbs(selected.blue() - base.blue());
+    QVERIFY2(distance >= 120, qPrintable(QStringLiteral("%1: %2 on %3")
+                                             .arg(name, selected.name(),
+                                                  base.name())));
+  }
 }
 
 // The list of the box highlights the item its text names, at start-up and
@@ -1055,21 +1130,26 @@ void TestForm1::helpPage_data() {
   QTest::addColumn<QString>("page");  // where the page is, under the temp
   QTest::addColumn<QString>("programDir");
   QTest::addColumn<bool>("found");
+  QTest::addColumn<bool>("opener");  // the system has a program for it
   QTest::newRow("beside the program") << "prog/qdv.htm"
-                                      << "prog" << true;
+                                      << "prog" << true << true;
 #ifndef Q_OS_WIN
   // Installed on Windows, the page is beside the program.
   QTest::newRow("installed with the data") << "inst/share/plimber/qdv.htm"
-                                           << "inst/bin" << true;
+                                           << "inst/bin" << true << true;
 #endif
   QTest::newRow("missing") << ""
-                           << "inst/bin" << false;
+                           << "inst/bin" << false << true;
+  QTest::newRow("nothing opens it") << "prog/qdv.htm"
+                                    << "prog" << true << false;
 }
 
 void TestForm1::helpPage() {
   QFETCH(QString, page);
   QFETCH(QString, programDir);
   QFETCH(bool, found);
+  QFETCH(bool, opener);
+  opener_ = opener;
   QVERIFY(QFile::remove(prog_ + "/qdv.htm"));
   const QString page_path = temp_->filePath(page);
   if (!page.isEmpty()) {
@@ -1086,7 +1166,16 @@ void TestForm1::helpPage() {
     QCOMPARE(
         opened_,
         QList<QUrl>({QUrl::fromLocalFile(QDir::cleanPath(Native(page_path)))}));
-    QVERIFY(answers.boxes.isEmpty());
+    if (opener) {
+      QVERIFY(answers.boxes.isEmpty());
+    } else {
+      QVERIFY(answers.allAnswered());
+      QCOMPARE(answers.titles(), QStringList({" help!!"}));
+      QCOMPARE(answers.boxes[0].text,
+               QStringLiteral("ヘルプファイル「%1」を開けませんでした。\n"
+                              "理由: ページを開くプログラムが見つかりません。")
+                   .arg(Native(QDir::cleanPath(page_path))));
+    }
   } else {
     QVERIFY(opened_.isEmpty());
     QCOMPARE(answers.titles(), QStringList({" help?"}));

@@ -23,6 +23,7 @@
 #include "forms/form1.h"
 #include "forms/frm_about.h"
 #include "forms/frm_options.h"
+#include "forms/japanese_lines.h"
 #include "platform/path.h"
 
 namespace plimber {
@@ -38,7 +39,30 @@ QString Drawn(const QLabel& label) {
   return text;
 }
 
+// Where each line of a section's text is drawn, in its window.
+QList<QRect> LineRects(const PhraseLabel& label) {
+  const QFontMetrics metrics = label.fontMetrics();
+  const int m = label.margin();
+  const QRect room = label.contentsRect().adjusted(m, m, -m, -m);
+  QList<QRect> rects;
+  int top = room.top();
+  for (const QString& line : DrawnLines(label.brokenText())) {
+    if (!line.trimmed().isEmpty())
+      rects << QRect(room.left(), top, metrics.horizontalAdvance(line),
+                     metrics.height())
+                   .translated(label.pos());
+    top += metrics.lineSpacing();
+  }
+  return rects;
+}
+
 bool Fits(const QLabel& label) {
+  if (const auto* phrases = qobject_cast<const PhraseLabel*>(&label)) {
+    const QRect room = label.geometry();
+    for (const QRect& line : LineRects(*phrases))
+      if (!room.contains(line)) return false;
+    return label.heightForWidth(label.width()) <= label.height();
+  }
   if (label.wordWrap()) {
     QLabel probe(Drawn(label));
     probe.setFont(label.font());
@@ -103,6 +127,7 @@ class TestWindowTexts : public QObject {
 
   void textsShowWhole_data();
   void textsShowWhole();
+  void sectionTextsRunClearOfWhatStandsOnThem();
   void lengthBoxesShowTheirWholeValue_data();
   void lengthBoxesShowTheirWholeValue();
   void windowsDrawInOneProportionalFont_data();
@@ -142,7 +167,7 @@ void TestWindowTexts::initTestCase() {
     s.SettingsPath =
         (prog + QDir::separator() + QStringLiteral("qdv.ini")).toStdString();
   };
-  services.open_url = [](const QUrl&) {};
+  services.open_url = [](const QUrl&) { return true; };
   services.beep = [] {};
   // The settings file is made with the defaults; then the record is set.
   program_ = std::make_unique<Program>(nullptr);
@@ -197,6 +222,28 @@ void TestWindowTexts::textsShowWhole() {
   if (auto* bar = shown->findChild<QMenuBar*>())
     clipped << HiddenMenuTitles(*bar);
   QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1String(", "))));
+}
+
+// The Options window's sections carry a box, a button or a value; no line
+// of their text runs under it.
+void TestWindowTexts::sectionTextsRunClearOfWhatStandsOnThem() {
+  QWidget* options = window(QStringLiteral("options"));
+  QVERIFY(QTest::qWaitForWindowExposed(options));
+  int sections = 0;
+  QStringList under;
+  for (const PhraseLabel* section : options->findChildren<PhraseLabel*>()) {
+    ++sections;
+    for (const QWidget* other : options->findChildren<QWidget*>()) {
+      if (other == section || other->parentWidget() != options ||
+          !section->geometry().intersects(other->geometry()))
+        continue;
+      for (const QRect& line : LineRects(*section))
+        if (line.intersects(other->geometry()))
+          under << section->objectName() + " under " + other->objectName();
+    }
+  }
+  QCOMPARE(sections, 4);
+  QVERIFY2(under.isEmpty(), qPrintable(under.join(QLatin1String(", "))));
 }
 
 void TestWindowTexts::lengthBoxesShowTheirWholeValue_data() {

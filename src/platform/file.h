@@ -40,7 +40,8 @@ bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
 
 // Creates the file at `path`, or empties it if it exists, and writes `data`.
 // Never writes through a symbolic link, and refuses a pipe or device of that
-// name at once ("not a regular file"), leaving it as it was. When the write
+// name at once ("not a regular file") and a folder (kIsFolder), leaving it
+// as it was. When the write
 // cannot be completed the partial file is removed, so no file is ever left
 // half-written.
 bool WriteWholeFile(const std::string& path, std::string_view data,

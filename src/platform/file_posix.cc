@@ -52,9 +52,10 @@ int OpenForWriting(const std::string& path, bool in_place, bool* existed,
                                 (in_place ? 0 : O_TRUNC));
   if (fd < 0) {
     const int error_number = errno;
-    *error = error_number == ELOOP   ? kSymbolicLinkInTheWay
-             : error_number == ENXIO ? kNotRegularFile
-                                     : Reason(error_number);
+    *error = error_number == ELOOP    ? kSymbolicLinkInTheWay
+             : error_number == ENXIO  ? kNotRegularFile
+             : error_number == EISDIR ? kIsFolder
+                                      : Reason(error_number);
     return -1;
   }
   struct stat st;

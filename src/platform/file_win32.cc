@@ -43,7 +43,14 @@ HANDLE OpenForWriting(const std::wstring& path, std::string* error) {
     if (file == INVALID_HANDLE_VALUE) code = GetLastError();
   }
   if (file == INVALID_HANDLE_VALUE) {
-    *error = SystemMessage(code);
+    // Windows refuses a folder of that name as access denied; it is told
+    // as what it is.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    *error = code == ERROR_ACCESS_DENIED &&
+                     attributes != INVALID_FILE_ATTRIBUTES &&
+                     (attributes & FILE_ATTRIBUTE_DIRECTORY)
+                 ? kIsFolder
+                 : SystemMessage(code);
     return INVALID_HANDLE_VALUE;
   }
   if (GetFileType(file) != FILE_TYPE_DISK) {
