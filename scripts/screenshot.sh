@@ -2,8 +2,10 @@
 # Draws the windows under Xvfb, with a window manager, in the fonts the
 # program picks for itself, and writes the pictures the README shows:
 # docs/screenshot-main.png, docs/screenshot-options.png,
-# docs/screenshot-about.png and docs/screenshot-question.png (the question
-# before a log is converted), each with the frame and title a user sees.
+# docs/screenshot-about.png, docs/screenshot-question.png (the question
+# before a log is converted), docs/screenshot-editor.png (an editor that is
+# not there) and docs/screenshot-help.png (a system with nothing to open
+# the help page), each with the frame and title a user sees.
 #
 #   scripts/screenshot.sh [FOLDER]    (default: docs)
 #   scripts/screenshot.sh --wine
@@ -52,7 +54,7 @@ if [ "$wine" = yes ]; then
     "$top/build/mingw/wine-run.sh" "$top/build/mingw/plimber.exe" \
     --settings "Z:${work//\//\\}\\prog\\qdv.ini" \
     --screenshot "Z:${work//\//\\}\\out")
-  for window in main options about; do
+  for window in main options about question editor help; do
     cp "$work/out/screenshot-$window.png" "docs/screenshot-wine-$window.png"
   done
   ls -l docs/screenshot-wine-*.png

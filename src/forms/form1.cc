@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -63,18 +64,46 @@ void GrowToFit(QWidget* control) {
   control->setGeometry(area);
 }
 
+// Draws a selected entry as a list box of Windows does: in the palette's
+// selection colours, whether or not the list has the focus. The styles
+// draw their own otherwise, and Wine's for a list without the focus is
+// hardly to be told from the light blue.
+class SelectionInHighlight : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem entry(option);
+    initStyleOption(&entry, index);
+    if (entry.state & QStyle::State_Selected) {
+      const QPalette::ColorGroup group = entry.state & QStyle::State_Enabled
+                                             ? QPalette::Active
+                                             : QPalette::Disabled;
+      entry.backgroundBrush = entry.palette.brush(group, QPalette::Highlight);
+      entry.palette.setColor(QPalette::Text,
+                             entry.palette.color(group, QPalette::HighlightedText));
+      entry.state &= ~QStyle::State_Selected;
+    }
+    const QWidget* view = option.widget;
+    QStyle* style = view != nullptr ? view->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &entry, painter, view);
+  }
+};
+
 void MakeLightBlue(QWidget* widget) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Base, kLightBlue);
   palette.setColor(QPalette::Button, kLightBlue);
   // The selected logs stay in the selection's colour when the list loses
-  // the focus, as in a list box of Windows: some systems' own inactive
-  // colour is hardly to be told from the light blue.
+  // the focus.
   for (const QPalette::ColorRole role :
        {QPalette::Highlight, QPalette::HighlightedText})
     palette.setColor(QPalette::Inactive, role,
                      palette.color(QPalette::Active, role));
   widget->setPalette(palette);
+  if (auto* view = qobject_cast<QAbstractItemView*>(widget))
+    view->setItemDelegate(new SelectionInHighlight(view));
 }
 
 }  // namespace

@@ -69,7 +69,12 @@ Place PlaceBefore(const std::u32string& cs, size_t k) {
   const char32_t a = cs[k - 1];
   const char32_t b = cs[k];
   if (IsBlank(b)) return Place::kNever;
-  if (IsBlank(a)) return Place::kPhrase;
+  if (IsBlank(a)) {
+    // A number keeps the counter after it: "188 件".
+    const bool counted = k >= 2 && cs[k - 2] >= '0' && cs[k - 2] <= '9' &&
+                         (IsKanji(b) || IsHiragana(b) || IsKatakana(b));
+    return counted ? Place::kNever : Place::kPhrase;
+  }
   if (IsIn(kNoLineEnd, a)) return Place::kNever;
   if (b == U'　' && a != U'　') return Place::kPhrase;
   if (IsIn(kOpeningBrackets, b)) return Place::kPhrase;

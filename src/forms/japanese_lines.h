@@ -23,7 +23,8 @@ inline constexpr QChar kLineBreak = QChar(QChar::LineSeparator);
 // `metrics`. Its own line breaks ("\n", "\r\n") stay. A line ends, by
 // preference, where a phrase ends: after "。", "、", "」", "）", "？" and
 // the like (a closing bracket keeps the particle after it), before "「"
-// and "（", at a blank, and after kana where a word of kanji, katakana or
+// and "（", at a blank (but a number keeps its counter: "188 件"), and
+// after kana where a word of kanji, katakana or
 // Latin letters begins (but not inside 書き込む: a single kana between two
 // kanji is part of the word unless it is a particle). The line takes as
 // many of those phrases as fit. A phrase wider than a line, such as a long

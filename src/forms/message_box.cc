@@ -73,9 +73,14 @@ void PrepareMessageBox(QMessageBox& box) {
   // A box is a window of its own and does not take its owner's font.
   box.setFont(JapaneseUiFont(9));
   box.setTextFormat(Qt::PlainText);
-  if (box.findChild<LineBreaker*>(QString(), Qt::FindDirectChildrenOnly) ==
-      nullptr)
-    box.installEventFilter(new LineBreaker(&box));
+  // Once, however often the box is prepared.
+  const QString breaker = QStringLiteral("plimber_line_breaker");
+  if (box.findChild<QObject*>(breaker, Qt::FindDirectChildrenOnly) ==
+      nullptr) {
+    auto* filter = new LineBreaker(&box);
+    filter->setObjectName(breaker);
+    box.installEventFilter(filter);
+  }
 }
 
 void ShowWarning(QWidget* owner, const QString& title, const QString& text,

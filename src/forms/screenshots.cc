@@ -1,18 +1,23 @@
 #include "forms/screenshots.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QPixmap>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
 
 #include "convert/log_conversion.h"
 #include "convert/questions.h"
 #include "forms/form1.h"
+#include "platform/command_line.h"
+#include "platform/path.h"
 
 namespace plimber {
 namespace {
@@ -55,11 +60,10 @@ bool Shoot(QWidget& widget, const QString& path, QString* error) {
   return Save(widget, path, error);
 }
 
-// The question is asked as a run asks it; the picture is taken while it
-// waits for its answer, and closing it answers Cancel.
-bool ShootStartQuestion(Form1& window, const Program& program,
-                        const QString& path, QString* error) {
-  const std::string name = window.FileCount() > 0 ? window.FileNameAt(0) : "";
+// A box as `open` brings it up; the picture is taken while it waits for
+// its answer, and closing it answers Cancel.
+bool ShootBox(const std::function<void()>& open, const QString& path,
+              QString* error) {
   bool saved = false;
   QTimer shoot;
   shoot.setSingleShot(true);
@@ -70,21 +74,53 @@ bool ShootStartQuestion(Form1& window, const Program& program,
     box->close();
   });
   shoot.start(0);
-  ConfirmStart(window, name, program.Run.FullAuto,
-               OutputFolderFor(window.ShownFolder(0), name,
-                               program.Config.DirNameLength));
+  open();
   if (!saved && error->isEmpty())
-    *error = QDir::toNativeSeparators(path) + QStringLiteral(": no question");
+    *error = QDir::toNativeSeparators(path) + QStringLiteral(": no box");
   return saved;
+}
+
+// The question is asked as a run asks it.
+bool ShootStartQuestion(Form1& window, const Program& program,
+                        const QString& path, QString* error) {
+  const std::string name = window.FileCount() > 0 ? window.FileNameAt(0) : "";
+  return ShootBox(
+      [&] {
+        ConfirmStart(window, name, program.Run.FullAuto,
+                     OutputFolderFor(window.ShownFolder(0), name,
+                                     program.Config.DirNameLength));
+      },
+      path, error);
+}
+
+// "edit" on the first file with an editor that is not there (one the user
+// chose once, in a folder of the program's, and took away since).
+bool ShootEditorFailure(Form1& window, Program& program, const QString& path,
+                        QString* error) {
+  const std::string editor = program.Config.EditorCommand;
+  program.Config.EditorCommand =
+      platform::QuoteForCommand(platform::JoinPath(
+          platform::JoinPath(program.Config.ProgramDir, "エディタ"),
+          "editor.exe")) +
+      " ";
+  QListWidget* files = window.findChild<QListWidget*>(QStringLiteral("File1"));
+  if (files != nullptr && files->count() > 0) {
+    files->clearSelection();
+    files->item(0)->setSelected(true);
+  }
+  const bool shot = ShootBox([&] { window.OpenInEditor(); }, path, error);
+  program.Config.EditorCommand = editor;
+  return shot;
 }
 
 }  // namespace
 
-bool WriteScreenshots(Form1& window, const Program& program,
-                      const QString& folder, QString* error) {
+bool WriteScreenshots(Form1& window, Program& program, const QString& folder,
+                      QString* error) {
   // Each picture is taken with its window in front, the ones before it
   // left open where the system put them.
   const QDir out(folder);
+  QAction* help = window.findChild<QAction*>(QStringLiteral("helphtml"));
   return Shoot(window, out.filePath(QStringLiteral("screenshot-main.png")),
                error) &&
          Shoot(*window.optionsWindow(),
@@ -93,7 +129,13 @@ bool WriteScreenshots(Form1& window, const Program& program,
                out.filePath(QStringLiteral("screenshot-about.png")), error) &&
          ShootStartQuestion(
              window, program,
-             out.filePath(QStringLiteral("screenshot-question.png")), error);
+             out.filePath(QStringLiteral("screenshot-question.png")), error) &&
+         ShootEditorFailure(
+             window, program,
+             out.filePath(QStringLiteral("screenshot-editor.png")), error) &&
+         (help == nullptr ||
+          ShootBox([help] { help->trigger(); },
+                   out.filePath(QStringLiteral("screenshot-help.png")), error));
 }
 
 }  // namespace plimber

@@ -12,12 +12,17 @@ class Form1;
 
 // Writes a PNG of each window into `folder`: screenshot-main.png for the
 // main window, screenshot-options.png and screenshot-about.png for the
-// Options and About windows, and screenshot-question.png for the start
-// question of the first file listed, as a run in `program`'s mode asks it.
+// Options and About windows, screenshot-question.png for the start
+// question of the first file listed, as a run in `program`'s mode asks
+// it, screenshot-editor.png for the box of an editor that is not there
+// ("edit" on the first file; the editor command is put back afterwards)
+// and screenshot-help.png for what "help HTML" shows, on a system that
+// has nothing to open the page with (the window's open_url service says
+// so while the pictures are taken).
 // Returns false, with the file and reason in *error, when one cannot be
 // written.
-bool WriteScreenshots(Form1& window, const Program& program,
-                      const QString& folder, QString* error);
+bool WriteScreenshots(Form1& window, Program& program, const QString& folder,
+                      QString* error);
 
 }  // namespace plimber
 

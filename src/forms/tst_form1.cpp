@@ -168,6 +168,8 @@ class TestForm1 : public QObject {
   void chooseEditor();
   void openInEditorStartsOneEditorPerSelectedFile();
   void openInEditorPassesThePathAsOneArgument();
+  void theDefaultEditorIsOneTheSystemHas();
+  void openInEditorReportsAnEditorThatCannotStart_data();
   void openInEditorReportsAnEditorThatCannotStart();
   void helpPage_data();
   void helpPage();
@@ -535,9 +537,23 @@ void TestForm1::keysReachTheMenuBar() {
                   Qt::Key_Escape);
 }
 
-// A selected log keeps its colour when another control has the focus.
+// A selected log keeps its colour when another control has the focus:
+// drawn in the palette's selection colour, which stands apart from the
+// light blue.
 void TestForm1::selectionKeepsItsColourWithoutTheFocus() {
+  for (const char* name : {"a.log", "b.log"}) writeFile(logs_ + "/" + name, "x");
   QVERIFY(makeWindow());
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  auto* file1 = control<QListWidget>("File1");
+  select({"b.log"});
+  control<QWidget>("Dir1")->setFocus();
+  QTRY_VERIFY(!file1->hasFocus());
+  const QRect entry = file1->visualItemRect(file1->item(1));
+  const QImage drawn = file1->viewport()->grab().toImage();
+  // Right of the name, inside the entry.
+  const QPoint inside(entry.right() - 4, entry.center().y());
+  QCOMPARE(QColor(drawn.pixel(inside * drawn.devicePixelRatio())),
+           file1->palette().color(QPalette::Inactive, QPalette::Highlight));
   for (const char* name : {"File1", "Dir1", "Drive1"}) {
     const QPalette palette = control<QWidget>(name)->palette();
     for (const QPalette::ColorRole role :
@@ -1110,11 +1126,72 @@ void TestForm1::openInEditorPassesThePathAsOneArgument() {
   QVERIFY(!QFileInfo::exists(QDir::current().filePath("pwned")));
 }
 
+// "z" in the settings: on Windows the Windows folder's write.exe where it
+// is there, else Notepad (here: a Windows folder without write.exe); the
+// Options window shows the editor in use, and "edit" starts it.
+void TestForm1::theDefaultEditorIsOneTheSystemHas() {
+  writeFile(logs_ + "/a.log", "x");
+  writeSettings(logs_, QStringLiteral("z"));
+  QVERIFY(makeWindow());
+  const QString editor =
+      QString::fromStdString(program_->Config.EditorCommand);
+#ifdef Q_OS_WIN
+  QVERIFY2(editor.endsWith(QStringLiteral("\\notepad.exe "), Qt::CaseInsensitive),
+           qPrintable(editor));
+  QVERIFY(QFileInfo(editor.trimmed()).isFile());
+#else
+  QCOMPARE(editor, QStringLiteral("xdg-open "));
+#endif
+  QCOMPARE(window_->optionsWindow()->findChild<QLabel*>("Label3")->text(),
+           QStringLiteral("★★%1★★").arg(editor));
+  select({"a.log"});
+  trigger("edit");
+  QCOMPARE(started_,
+           QList<QStringList>({{editor.trimmed(), Native(logs_ + "/a.log")}}));
+}
+
+void TestForm1::openInEditorReportsAnEditorThatCannotStart_data() {
+  QTest::addColumn<QString>("editor");  // under the test's folder: TEMP/
+  QTest::addColumn<QString>("reason");  // EDITOR: the program as named
+  QTest::newRow("not there") << "TEMP/no-such-editor "
+                             << "プログラム「EDITOR」が見つかりません。";
+  QTest::newRow("not on the search path")
+      << "no-such-editor-of-plimber "
+      << "プログラム「EDITOR」が見つかりません。";
+  QTest::newRow("a folder") << "TEMP/tools "
+                            << "「EDITOR」はフォルダで、プログラムではありません。";
+  QTest::newRow("not a program") << "TEMP/tools/notes.txt "
+                                 << "「EDITOR」はプログラムではありません。";
+#ifndef Q_OS_WIN
+  QTest::newRow("not allowed to run")
+      << "TEMP/tools/editor.sh "
+      << "プログラム「EDITOR」の実行が許可されていません。";
+  QTest::newRow("a quote not closed")
+      << "\"TEMP/tools/ed "
+      << "コマンドの二重引用符（\"）が閉じていません。";
+#endif
+  QTest::newRow("no editor") << " "
+                             << "エディタが指定されていません。";
+}
+
+// Started for real: the reason is the window's own, in Japanese, naming the
+// program.
 void TestForm1::openInEditorReportsAnEditorThatCannotStart() {
+  QFETCH(QString, editor);
+  QFETCH(QString, reason);
   for (const char* name : {"a.log", "b.log"})
     writeFile(logs_ + "/" + name, "x");
-  const QString missing = temp_->filePath(QStringLiteral("no-such-editor"));
-  writeSettings(logs_, missing + " ");
+  const QString tools = temp_->filePath(QStringLiteral("tools"));
+  QVERIFY(QDir().mkpath(tools));
+  writeFile(tools + "/notes.txt", "shopping: seeds\r\n");
+  // A program to the eye, but not marked as one that may be run.
+  writeFile(tools + "/editor.sh", "#!/bin/sh\n");
+  QVERIFY(QFile::setPermissions(tools + "/notes.txt",
+                                QFile::ReadOwner | QFile::WriteOwner |
+                                    QFile::ExeOwner | QFile::ReadOther |
+                                    QFile::ExeOther));
+  editor = Native(editor.replace(QLatin1String("TEMP/"), temp_->path() + "/"));
+  writeSettings(logs_, editor);
   real_start_ = true;
   QVERIFY(makeWindow());
   select({"a.log", "b.log"});
@@ -1122,8 +1199,15 @@ void TestForm1::openInEditorReportsAnEditorThatCannotStart() {
   trigger("edit");
   QVERIFY(answers.allAnswered());
   QCOMPARE(answers.titles(), QStringList({" Editor!!"}));
-  QVERIFY(answers.boxes[0].text.contains(missing));
-  QVERIFY(answers.boxes[0].text.contains(Native(logs_ + "/a.log")));
+  QString program = editor.trimmed();
+  if (program.startsWith(QLatin1Char('"'))) program.remove(0, 1);
+  reason.replace(QLatin1String("EDITOR"), program);
+  QCOMPARE(answers.boxes[0].text,
+           QStringLiteral("エディタを起動できませんでした。\n\n"
+                          "エディタ: %1\nファイル: %2\n理由: %3\n\n"
+                          "ファイル一覧でエディタのプログラムをダブルクリック"
+                          "すると、呼び出すエディタを変更できます。")
+               .arg(editor.trimmed(), Native(logs_ + "/a.log"), reason));
 }
 
 void TestForm1::helpPage_data() {

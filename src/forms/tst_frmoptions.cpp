@@ -15,6 +15,7 @@
 #include <string>
 
 #include "forms/frm_options.h"
+#include "forms/japanese_lines.h"
 #include "global/settings.h"
 #include "platform/locations.h"
 
@@ -135,7 +136,8 @@ QString TestFrmOptions::clickSetAnsweringBox() {
   connect(&answer, &QTimer::timeout, [&] {
     if (auto* box =
             qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      text = box->text();
+      // Without the line breaks the box makes.
+      text = box->text().remove(kLineBreak);
       box->accept();
       answer.stop();
     }
