@@ -15,7 +15,8 @@
 # With --wine it draws the Windows build's windows under Wine instead, in a
 # Japanese locale with the settings file in the ANSI code page, into
 # docs/screenshot-wine-*.png (the mingw build must be there: see
-# CONTRIBUTING.md). The window opens on a copy of the sample logs in a fixed
+# CONTRIBUTING.md), on a screen scaled to 150 % as Windows scales it
+# (PLIMBER_SCREENSHOT_DPI, default 144; 96 for 100 %). The window opens on a copy of the sample logs in a fixed
 # folder, so the pictures stay the same from run to run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,7 +51,7 @@ if [ "$wine" = yes ]; then
     "${folder//\//\\}" | iconv -f UTF-8 -t CP932 >"$work/prog/qdv.ini"
   mkdir -p "$work/out"
   (cd "$work" && PLIMBER_WINE_DISPLAY=xvfb \
-    WINEQT_SCALE_FACTOR="${PLIMBER_SCREENSHOT_SCALE:-2}" \
+    PLIMBER_WINE_DPI="${PLIMBER_SCREENSHOT_DPI:-144}" \
     "$top/build/mingw/wine-run.sh" "$top/build/mingw/plimber.exe" \
     --settings "Z:${work//\//\\}\\prog\\qdv.ini" \
     --screenshot "Z:${work//\//\\}\\out")

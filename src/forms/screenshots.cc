@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -46,11 +47,15 @@ QPixmap Picture(QWidget& widget) {
   return widget.grab();
 }
 
-bool Save(QWidget& widget, const QString& path, QString* error) {
-  Settle(widget);
+bool SaveNow(QWidget& widget, const QString& path, QString* error) {
   if (Picture(widget).save(path, "PNG")) return true;
   *error = QDir::toNativeSeparators(path) + QStringLiteral(": cannot write");
   return false;
+}
+
+bool Save(QWidget& widget, const QString& path, QString* error) {
+  Settle(widget);
+  return SaveNow(widget, path, error);
 }
 
 bool Shoot(QWidget& widget, const QString& path, QString* error) {
@@ -61,19 +66,37 @@ bool Shoot(QWidget& widget, const QString& path, QString* error) {
 }
 
 // A box as `open` brings it up; the picture is taken while it waits for
-// its answer, and closing it answers Cancel.
+// its answer, and closing it answers Cancel. All of it happens in the box's
+// own event loop, from timers: a loop of events run inside that one would
+// leave it asleep under Wine once the box is closed.
 bool ShootBox(const std::function<void()>& open, const QString& path,
               QString* error) {
   bool saved = false;
-  QTimer shoot;
-  shoot.setSingleShot(true);
-  QObject::connect(&shoot, &QTimer::timeout, [&] {
-    QWidget* box = QApplication::activeModalWidget();
-    if (box == nullptr) return;
-    saved = Save(*box, path, error);
+  QPointer<QWidget> box;
+  QElapsedTimer waited;
+  waited.start();
+  QElapsedTimer shown;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (box == nullptr) {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal != nullptr && modal->isVisible()) {
+        box = modal;
+        shown.start();
+      } else if (waited.elapsed() > 30000) {
+        look.stop();  // a box that never comes
+      }
+      return;
+    }
+    // Mapped, placed and drawn, as Settle waits for a window.
+    if (shown.elapsed() < 500 ||
+        (!box->windowHandle()->isExposed() && shown.elapsed() < 5000))
+      return;
+    look.stop();
+    saved = SaveNow(*box, path, error);
     box->close();
   });
-  shoot.start(0);
+  look.start(20);
   open();
   if (!saved && error->isEmpty())
     *error = QDir::toNativeSeparators(path) + QStringLiteral(": no box");
