@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -140,9 +142,22 @@ class TestWindowTexts : public QObject {
   // The font the Options window's texts are drawn in.
   QFont windowsFont();
 
+  // The help page in the program folder, which the tests otherwise leave
+  // without one.
+  QString helpPage() const {
+    return QDir(temp_->path()).filePath(QStringLiteral("qdv.htm"));
+  }
+  void writeHelpPage() {
+    QFile page(helpPage());
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<html></html>");
+  }
+
   std::unique_ptr<QTemporaryDir> temp_;
   std::unique_ptr<Program> program_;
   std::unique_ptr<Form1> main_;
+  // Whether the system has a program that opens a page.
+  bool opener_ = true;
 };
 
 void TestWindowTexts::initTestCase() {
@@ -157,6 +172,9 @@ void TestWindowTexts::initTestCase() {
   const QString logs = QDir::toNativeSeparators(
       temp_->filePath(QStringLiteral("ログ/趣味のフォーラム")));
   QVERIFY(QDir().mkpath(logs));
+  QFile log(QDir(logs).filePath(QStringLiteral("園芸会議室のログ.log")));
+  QVERIFY(log.open(QIODevice::WriteOnly));
+  log.close();
   const QString prog = QDir::toNativeSeparators(temp_->path());
   Form1Services services;
   services.locate_program = [prog](Settings& s) {
@@ -167,7 +185,7 @@ void TestWindowTexts::initTestCase() {
     s.SettingsPath =
         (prog + QDir::separator() + QStringLiteral("qdv.ini")).toStdString();
   };
-  services.open_url = [](const QUrl&) { return true; };
+  services.open_url = [this](const QUrl&) { return opener_; };
   services.beep = [] {};
   // The settings file is made with the defaults; then the record is set.
   program_ = std::make_unique<Program>(nullptr);
@@ -319,6 +337,10 @@ void TestWindowTexts::messageBoxesDrawInTheWindowsFont_data() {
   QTest::newRow("many failures")
       << "many failures" << QStringList{"OK", "詳細を表示..."};
   QTest::newRow("main window warning") << "main window warning" << ok;
+  QTest::newRow("editor that is not there")
+      << "editor that is not there" << ok;
+  QTest::newRow("nothing opens the help page")
+      << "nothing opens the help page" << ok;
   QTest::newRow("options warning") << "options warning" << ok;
 }
 
@@ -359,6 +381,26 @@ void TestWindowTexts::messageBoxesDrawInTheWindowsFont() {
        // The help page is not in the program folder.
        [&] {
          main_->findChild<QAction*>(QStringLiteral("helphtml"))->trigger();
+       }},
+      {"editor that is not there",
+       [&] {
+         // Started for real: the reason is the one the system's start
+         // leads to.
+         const std::string editor = program_->Config.EditorCommand;
+         program_->Config.EditorCommand =
+             platform::JoinPath(main_->ShownFolder(0), "エディタ.exe") + " ";
+         auto* files = main_->findChild<QListWidget*>(QStringLiteral("File1"));
+         files->item(0)->setSelected(true);
+         main_->OpenInEditor();
+         program_->Config.EditorCommand = editor;
+       }},
+      {"nothing opens the help page",
+       [&] {
+         writeHelpPage();
+         opener_ = false;
+         main_->findChild<QAction*>(QStringLiteral("helphtml"))->trigger();
+         opener_ = true;
+         QFile::remove(helpPage());
        }},
       {"options warning",
        [&] {
