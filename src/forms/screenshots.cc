@@ -116,15 +116,24 @@ bool ShootStartQuestion(Form1& window, const Program& program,
       path, error);
 }
 
-// "edit" on the first file with an editor that is not there (one the user
-// chose once, in a folder of the program's, and took away since).
+// "edit" on the first file with an editor that is not there: one the user
+// chose once, in a folder beside the settings file, and took away since.
 bool ShootEditorFailure(Form1& window, Program& program, const QString& path,
                         QString* error) {
   const std::string editor = program.Config.EditorCommand;
+  const std::string& settings = program.Config.SettingsPath;
+  const size_t cut = platform::LastSeparator(settings);
+#ifdef Q_OS_WIN
+  constexpr char kName[] = "editor.exe";
+#else
+  constexpr char kName[] = "editor";
+#endif
   program.Config.EditorCommand =
       platform::QuoteForCommand(platform::JoinPath(
-          platform::JoinPath(program.Config.ProgramDir, "エディタ"),
-          "editor.exe")) +
+          platform::JoinPath(
+              cut == std::string::npos ? "." : settings.substr(0, cut),
+              "エディタ"),
+          kName)) +
       " ";
   QListWidget* files = window.findChild<QListWidget*>(QStringLiteral("File1"));
   if (files != nullptr && files->count() > 0) {

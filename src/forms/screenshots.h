@@ -15,7 +15,8 @@ class Form1;
 // Options and About windows, screenshot-question.png for the start
 // question of the first file listed, as a run in `program`'s mode asks
 // it, screenshot-editor.png for the box of an editor that is not there
-// ("edit" on the first file; the editor command is put back afterwards)
+// ("edit" on the first file, with an editor beside the settings file;
+// the editor command is put back afterwards)
 // and screenshot-help.png for what "help HTML" shows, on a system that
 // has nothing to open the page with (the window's open_url service says
 // so while the pictures are taken).
