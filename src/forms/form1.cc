@@ -81,8 +81,9 @@ class SelectionInHighlight : public QStyledItemDelegate {
                                              ? QPalette::Active
                                              : QPalette::Disabled;
       entry.backgroundBrush = entry.palette.brush(group, QPalette::Highlight);
-      entry.palette.setColor(QPalette::Text,
-                             entry.palette.color(group, QPalette::HighlightedText));
+      entry.palette.setColor(
+          QPalette::Text,
+          entry.palette.color(group, QPalette::HighlightedText));
       entry.state &= ~QStyle::State_Selected;
     }
     const QWidget* view = option.widget;
@@ -503,10 +504,9 @@ void Form1::helphtmlClick() {
     return;
   }
   if (!services_.open_url(QUrl::fromLocalFile(page))) {
-    warn(tr(" help!!"),
-         tr("ヘルプファイル「%1」を開けませんでした。\n"
-            "理由: ページを開くプログラムが見つかりません。")
-             .arg(QDir::toNativeSeparators(page)));
+    warn(tr(" help!!"), tr("ヘルプファイル「%1」を開けませんでした。\n"
+                           "理由: ページを開くプログラムが見つかりません。")
+                            .arg(QDir::toNativeSeparators(page)));
   }
 }
 

@@ -159,7 +159,8 @@ QLabel* FrmAbout::addLabel(const char* name, const QString& text, int left,
 QLabel* FrmAbout::addLink(const char* name, const QString& text, int left,
                           int top, int width, int height,
                           void (FrmAbout::*click)()) {
-  auto* link = new LinkLabel(text, [this, click] { (this->*click)(); }, this);
+  auto* link = new LinkLabel(
+      text, [this, click] { (this->*click)(); }, this);
   link->setObjectName(QLatin1String(name));
   link->setTextFormat(Qt::PlainText);
   link->setAlignment(Qt::AlignCenter);

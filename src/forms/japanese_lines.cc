@@ -80,12 +80,11 @@ Place PlaceBefore(const std::u32string& cs, size_t k) {
   if (IsIn(kOpeningBrackets, b)) return Place::kPhrase;
   if (QChar::isMark(b) || IsIn(kNoLineStart, b)) return Place::kNever;
   // A closing bracket keeps the particle that follows it: "「…」を".
-  if (IsIn(kPhraseEnds, a) ||
-      (IsIn(kClosingBrackets, a) && !IsHiragana(b)))
+  if (IsIn(kPhraseEnds, a) || (IsIn(kClosingBrackets, a) && !IsHiragana(b)))
     return Place::kPhrase;
   if (IsHiragana(a) && StartsAWord(b)) {
-    const bool inside_a_word = k >= 2 && IsKanji(cs[k - 2]) && IsKanji(b) &&
-                               !IsIn(kParticles, a);
+    const bool inside_a_word =
+        k >= 2 && IsKanji(cs[k - 2]) && IsKanji(b) && !IsIn(kParticles, a);
     if (!inside_a_word) return Place::kPhrase;
   }
   // After a separator of a path, but not after the one it starts with
@@ -167,7 +166,8 @@ QString BreakLines(const QString& text, const QFontMetrics& metrics,
   std::vector<qsizetype> breaks;
   qsizetype from = 0;
   for (qsizetype i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && text[i] != QLatin1Char('\n') && text[i] != kLineBreak)
+    if (i < text.size() && text[i] != QLatin1Char('\n') &&
+        text[i] != kLineBreak)
       continue;
     BreakLine(text, from, i, metrics, width, &breaks);
     from = i + 1;
@@ -188,7 +188,8 @@ QStringList DrawnLines(const QString& text) {
   QStringList lines;
   qsizetype from = 0;
   for (qsizetype i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && text[i] != QLatin1Char('\n') && text[i] != kLineBreak)
+    if (i < text.size() && text[i] != QLatin1Char('\n') &&
+        text[i] != kLineBreak)
       continue;
     qsizetype end = i;
     if (end > from && text[end - 1] == QLatin1Char('\r')) --end;

@@ -31,8 +31,7 @@ inline constexpr QChar kLineBreak = QChar(QChar::LineSeparator);
 // path, is broken after a separator of the path (never after its first,
 // as in "「/"), and only what has no such place is broken between
 // characters, never before a closing mark or a small kana.
-QString BreakLines(const QString& text, const QFontMetrics& metrics,
-                   int width);
+QString BreakLines(const QString& text, const QFontMetrics& metrics, int width);
 
 // The lines of a text as a label draws them: split at its own line breaks
 // and at kLineBreak; a CR before a line break is no part of the line.

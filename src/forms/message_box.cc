@@ -75,8 +75,7 @@ void PrepareMessageBox(QMessageBox& box) {
   box.setTextFormat(Qt::PlainText);
   // Once, however often the box is prepared.
   const QString breaker = QStringLiteral("plimber_line_breaker");
-  if (box.findChild<QObject*>(breaker, Qt::FindDirectChildrenOnly) ==
-      nullptr) {
+  if (box.findChild<QObject*>(breaker, Qt::FindDirectChildrenOnly) == nullptr) {
     auto* filter = new LineBreaker(&box);
     filter->setObjectName(breaker);
     box.installEventFilter(filter);

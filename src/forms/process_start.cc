@@ -65,7 +65,9 @@ bool LooksLikeAProgram(const QString& file) {
   return start.startsWith("MZ") || suffix == QLatin1String("bat") ||
          suffix == QLatin1String("cmd") || suffix == QLatin1String("com");
 #else
-  return start.startsWith("#!") || start == QByteArray("\x7f" "ELF");
+  return start.startsWith("#!") || start == QByteArray(
+                                                "\x7f"
+                                                "ELF");
 #endif
 }
 
@@ -98,9 +100,9 @@ QString StartFailureReason(const QString& program) {
   }
   const QFileInfo info(file);
   if (info.isDir()) {
-    return Translated(
-               QT_TRANSLATE_NOOP("ProcessStart",
-                                 "「%1」はフォルダで、プログラムではありません。"))
+    return Translated(QT_TRANSLATE_NOOP(
+                          "ProcessStart",
+                          "「%1」はフォルダで、プログラムではありません。"))
         .arg(named);
   }
 #ifdef Q_OS_WIN
@@ -120,8 +122,9 @@ QString StartFailureReason(const QString& program) {
                                         "「%1」はプログラムではありません。"))
         .arg(named);
   }
-  return Translated(QT_TRANSLATE_NOOP(
-                        "ProcessStart", "プログラム「%1」を起動できませんでした。"))
+  return Translated(
+             QT_TRANSLATE_NOOP("ProcessStart",
+                               "プログラム「%1」を起動できませんでした。"))
       .arg(named);
 }
 
@@ -142,8 +145,8 @@ bool StartCommandWithPath(const StartProcessFunction& start,
   std::vector<std::string> words;
   std::string reason;
   if (!platform::SplitCommand(command.toStdString(), &words, &reason)) {
-    *error = Translated(QT_TRANSLATE_NOOP(
-        "ProcessStart", "コマンドを読み取れませんでした。"));
+    *error = Translated(
+        QT_TRANSLATE_NOOP("ProcessStart", "コマンドを読み取れませんでした。"));
     for (const SplitReason& known : kSplitReasons)
       if (reason == known.reason) *error = Translated(known.words);
     return false;

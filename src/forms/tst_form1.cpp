@@ -15,8 +15,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSet>
-#include <QStyle>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -541,7 +541,8 @@ void TestForm1::keysReachTheMenuBar() {
 // drawn in the palette's selection colour, which stands apart from the
 // light blue.
 void TestForm1::selectionKeepsItsColourWithoutTheFocus() {
-  for (const char* name : {"a.log", "b.log"}) writeFile(logs_ + "/" + name, "x");
+  for (const char* name : {"a.log", "b.log"})
+    writeFile(logs_ + "/" + name, "x");
   QVERIFY(makeWindow());
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
   auto* file1 = control<QListWidget>("File1");
@@ -561,14 +562,15 @@ void TestForm1::selectionKeepsItsColourWithoutTheFocus() {
       QCOMPARE(palette.color(QPalette::Inactive, role),
                palette.color(QPalette::Active, role));
     // Far from the light blue behind the entries.
-    const QColor selected = palette.color(QPalette::Inactive, QPalette::Highlight);
+    const QColor selected =
+        palette.color(QPalette::Inactive, QPalette::Highlight);
     const QColor base = palette.color(QPalette::Inactive, QPalette::Base);
     const int distance = qAbs(selected.red() - base.red()) +
                          qAbs(selected.green() - base.green()) +
                          qAbs(selected.blue() - base.blue());
-    QVERIFY2(distance >= 120, qPrintable(QStringLiteral("%1: %2 on %3")
-                                             .arg(name, selected.name(),
-                                                  base.name())));
+    QVERIFY2(distance >= 120,
+             qPrintable(QStringLiteral("%1: %2 on %3")
+                            .arg(name, selected.name(), base.name())));
   }
 }
 
@@ -1133,11 +1135,11 @@ void TestForm1::theDefaultEditorIsOneTheSystemHas() {
   writeFile(logs_ + "/a.log", "x");
   writeSettings(logs_, QStringLiteral("z"));
   QVERIFY(makeWindow());
-  const QString editor =
-      QString::fromStdString(program_->Config.EditorCommand);
+  const QString editor = QString::fromStdString(program_->Config.EditorCommand);
 #ifdef Q_OS_WIN
-  QVERIFY2(editor.endsWith(QStringLiteral("\\notepad.exe "), Qt::CaseInsensitive),
-           qPrintable(editor));
+  QVERIFY2(
+      editor.endsWith(QStringLiteral("\\notepad.exe "), Qt::CaseInsensitive),
+      qPrintable(editor));
   QVERIFY(QFileInfo(editor.trimmed()).isFile());
 #else
   QCOMPARE(editor, QStringLiteral("xdg-open "));
@@ -1158,8 +1160,9 @@ void TestForm1::openInEditorReportsAnEditorThatCannotStart_data() {
   QTest::newRow("not on the search path")
       << "no-such-editor-of-plimber "
       << "プログラム「EDITOR」が見つかりません。";
-  QTest::newRow("a folder") << "TEMP/tools "
-                            << "「EDITOR」はフォルダで、プログラムではありません。";
+  QTest::newRow("a folder")
+      << "TEMP/tools "
+      << "「EDITOR」はフォルダで、プログラムではありません。";
   QTest::newRow("not a program") << "TEMP/tools/notes.txt "
                                  << "「EDITOR」はプログラムではありません。";
 #ifndef Q_OS_WIN

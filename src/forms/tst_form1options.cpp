@@ -309,7 +309,8 @@ void TestForm1Options::optionsStartsInTheLengthBox() {
       return;
     }
     auto* bar = window_->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
-    QAction* button = window_->findChild<QAction*>(QStringLiteral("Toolbar1_opt"));
+    QAction* button =
+        window_->findChild<QAction*>(QStringLiteral("Toolbar1_opt"));
     QVERIFY(bar != nullptr && button != nullptr);
     QTest::mouseClick(bar->widgetForAction(button), Qt::LeftButton);
   };
@@ -348,8 +349,8 @@ void TestForm1Options::windowsOfAFixedSizeOfferNoMaximize() {
     QCOMPARE(shown->minimumSize(), shown->maximumSize());
 #ifdef Q_OS_WIN
     // No maximize box and no sizing border.
-    const LONG_PTR style = GetWindowLongPtrW(
-        reinterpret_cast<HWND>(shown->winId()), GWL_STYLE);
+    const LONG_PTR style =
+        GetWindowLongPtrW(reinterpret_cast<HWND>(shown->winId()), GWL_STYLE);
     QVERIFY2(!(style & WS_MAXIMIZEBOX), qPrintable(name));
     QVERIFY2(!(style & WS_THICKFRAME), qPrintable(name));
 #endif
@@ -364,7 +365,8 @@ void TestForm1Options::windowsOfAFixedSizeOfferNoMaximize() {
                         {QStringLiteral("-id"), QString::number(shown->winId()),
                          QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
             xprop.waitForFinished(10000);
-            const QString out = QString::fromLatin1(xprop.readAllStandardOutput());
+            const QString out =
+                QString::fromLatin1(xprop.readAllStandardOutput());
             allowed = out.split(QRegularExpression(QStringLiteral("[ ,=\\n]+")),
                                 Qt::SkipEmptyParts);
             return allowed.contains(QStringLiteral("_NET_WM_ACTION_CLOSE"));

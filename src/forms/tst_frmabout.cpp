@@ -112,10 +112,9 @@ void TestFrmAbout::tabReachesTheLinksAndEnterOpensThem() {
   QTest::keyClick(label("Label1"), Qt::Key_Tab);
   QCOMPARE(QApplication::focusWidget(), label("lblDisclaimer"));
   QTest::keyClick(label("lblDisclaimer"), Qt::Key_Space);
-  QCOMPARE(opened_,
-           QList<QUrl>({QUrl(QStringLiteral("mailto:") +
-                             QString::fromUtf8(kMakerMailAddress)),
-                        QUrl(QString::fromUtf8(kMakerWebAddress))}));
+  QCOMPARE(opened_, QList<QUrl>({QUrl(QStringLiteral("mailto:") +
+                                      QString::fromUtf8(kMakerMailAddress)),
+                                 QUrl(QString::fromUtf8(kMakerWebAddress))}));
   QTest::keyClick(label("lblDisclaimer"), Qt::Key_Tab);
   QCOMPARE(QApplication::focusWidget(), cancel);
   QTest::keyClick(cancel, Qt::Key_Return);

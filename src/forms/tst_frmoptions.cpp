@@ -322,8 +322,8 @@ void TestFrmOptions::escPressesCancel() {
 void TestFrmOptions::enterPressesTheFocusedButton_data() {
   QTest::addColumn<QString>("focused");
   QTest::addColumn<int>("key");
-  QTest::addColumn<bool>("hidden");   // the window after the key
-  QTest::addColumn<int>("length");    // DirNameLength after it
+  QTest::addColumn<bool>("hidden");         // the window after the key
+  QTest::addColumn<int>("length");          // DirNameLength after it
   QTest::addColumn<QString>("defaultDir");  // "shown": the host's folder
   QTest::newRow("set") << "cmdOK" << int(Qt::Key_Return) << true << 7
                        << QString();
@@ -358,8 +358,9 @@ void TestFrmOptions::enterPressesTheFocusedButton() {
                   key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
   QCOMPARE(window_->isVisible(), !hidden);
   QCOMPARE(int{settings_->DirNameLength}, length);
-  QCOMPARE(QString::fromStdString(settings_->DefaultDir),
-           defaultDir == "shown" ? host_.shown : QString::fromStdString(before));
+  QCOMPARE(
+      QString::fromStdString(settings_->DefaultDir),
+      defaultDir == "shown" ? host_.shown : QString::fromStdString(before));
 }
 
 void TestFrmOptions::iniFileResetShowsDefaults() {

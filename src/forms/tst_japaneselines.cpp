@@ -71,34 +71,40 @@ void TestJapaneseLines::neverInsideAWord_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QStringList>("words");  // what no line break may split
   QTest::newRow("message files of a folder")
-      << QStringLiteral("「/home/user/ログ/趣味のフォーラム/aaa」のメッセージ"
-                        "ファイル 188 件を書き込めませんでした。理由: "
-                        "許可されていない操作です")
+      << QStringLiteral(
+             "「/home/user/ログ/趣味のフォーラム/aaa」のメッセージ"
+             "ファイル 188 件を書き込めませんでした。理由: "
+             "許可されていない操作です")
       << QStringList{"書き込めませんでした", "メッセージファイル", "「/",
-                     "許可されていない", "操作です", "188 件"};
+                     "許可されていない",     "操作です",           "188 件"};
   QTest::newRow("the editor section")
-      << QStringLiteral("\u3000メイン画面の「ＦｉｌｅＬｉｓｔＢｏｘ」でエディタを"
-                        "選択しダブルクリックしてください。\u3000現在のエディタ"
-                        "は．．．")
-      << QStringList{"してください", "現在の", "ダブルクリック", "エディタ",
-                     "選択し", "．．．", "」で"};
+      << QStringLiteral(
+             "\u3000メイン画面の「ＦｉｌｅＬｉｓｔＢｏｘ」でエディタを"
+             "選択しダブルクリックしてください。\u3000現在のエディタ"
+             "は．．．")
+      << QStringList{"してください", "現在の", "ダブルクリック",
+                     "エディタ",     "選択し", "．．．",
+                     "」で"};
   QTest::newRow("the default folder section")
-      << QStringLiteral("\u3000メイン画面の「ＤｉｒＬｉｓｔＢｏｘ」で見えている"
-                        "状況が設定されます。\u3000現在のディレクトリは．．．")
+      << QStringLiteral(
+             "\u3000メイン画面の「ＤｉｒＬｉｓｔＢｏｘ」で見えている"
+             "状況が設定されます。\u3000現在のディレクトリは．．．")
       << QStringList{"見えている", "設定されます", "現在の", "ディレクトリ",
                      "」で"};
   QTest::newRow("a settings file that cannot be read")
-      << QStringLiteral("設定ファイル「C:\\Users\\山田\\AppData\\Roaming\\"
-                        "plimber\\qdv.ini」を読めませんでした。既定の設定で始め"
-                        "ます。")
+      << QStringLiteral(
+             "設定ファイル「C:\\Users\\山田\\AppData\\Roaming\\"
+             "plimber\\qdv.ini」を読めませんでした。既定の設定で始め"
+             "ます。")
       << QStringList{"読めませんでした", "「C:\\", "既定の", "始めます",
                      "設定ファイル"};
   QTest::newRow("the full auto tip")
       << QStringLiteral("複数選択実行時の問い合わせを一切行ないません。")
       << QStringList{"問い合わせ", "行ないません"};
   QTest::newRow("an editor that cannot start")
-      << QStringLiteral("エディタを起動できませんでした。理由: プログラム"
-                        "「xdg-open」が見つかりません。")
+      << QStringLiteral(
+             "エディタを起動できませんでした。理由: プログラム"
+             "「xdg-open」が見つかりません。")
       << QStringList{"起動できませんでした", "見つかりません", "xdg-open"};
 }
 
@@ -113,13 +119,15 @@ void TestJapaneseLines::neverInsideAWord() {
     const QString broken = BreakLines(text, fm, width);
     QCOMPARE(QString(broken).remove(kLineBreak), text);
     for (const QString& line : DrawnLines(broken))
-      QVERIFY2(fm.horizontalAdvance(line.trimmed()) <= width,
-               qPrintable(QStringLiteral("%1 characters: %2").arg(chars).arg(line)));
+      QVERIFY2(
+          fm.horizontalAdvance(line.trimmed()) <= width,
+          qPrintable(QStringLiteral("%1 characters: %2").arg(chars).arg(line)));
     const QString split = BrokenWord(text, BreaksMade(broken), words);
-    QVERIFY2(split.isEmpty(),
-             qPrintable(QStringLiteral("%1 characters: %2 in %3")
-                            .arg(chars)
-                            .arg(split, QString(broken).replace(kLineBreak, '/'))));
+    QVERIFY2(
+        split.isEmpty(),
+        qPrintable(QStringLiteral("%1 characters: %2 in %3")
+                       .arg(chars)
+                       .arg(split, QString(broken).replace(kLineBreak, '/'))));
   }
 }
 
@@ -140,9 +148,8 @@ void TestJapaneseLines::phrasesFillTheLine_data() {
       << QStringList{QStringLiteral("エディタを起動できませんでした。"),
                      QStringLiteral("ファイル一覧でエディタのプログラムを"),
                      QStringLiteral("ダブルクリックしてください。")};
-  QTest::newRow("blanks between words")
-      << QStringList{QStringLiteral("Process failed "),
-                     QStringLiteral("to start")};
+  QTest::newRow("blanks between words") << QStringList{
+      QStringLiteral("Process failed "), QStringLiteral("to start")};
 }
 
 void TestJapaneseLines::phrasesFillTheLine() {
@@ -180,8 +187,9 @@ void TestJapaneseLines::messageBoxesKeepTheirLines() {
   const QString path = QStringLiteral(
       "/home/user/documents/趣味のフォーラム/1999年/園芸会議室のログ/aaa");
   const QString text =
-      QStringLiteral("「%1」のメッセージファイル 188 件を書き込めませんでした。"
-                     "理由: 許可されていない操作です")
+      QStringLiteral(
+          "「%1」のメッセージファイル 188 件を書き込めませんでした。"
+          "理由: 許可されていない操作です")
           .arg(path);
   const QString details =
       QStringLiteral("%1/00101.eml 許可されていない操作です").arg(path);
@@ -207,7 +215,9 @@ void TestJapaneseLines::messageBoxesKeepTheirLines() {
   QVERIFY2(drawn.size() >= 3, qPrintable(drawn.join(QLatin1Char('|'))));
   QCOMPARE(drawn.join(QString()), text);
   QVERIFY2(widest <= labelWidth,
-           qPrintable(QStringLiteral("%1 px of text in %2 px").arg(widest).arg(labelWidth)));
+           qPrintable(QStringLiteral("%1 px of text in %2 px")
+                          .arg(widest)
+                          .arg(labelWidth)));
   QVERIFY(drawn.first().startsWith(QStringLiteral("「")));
   QCOMPARE(wrap, QTextEdit::NoWrap);
 }

@@ -7,9 +7,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -337,8 +337,7 @@ void TestWindowTexts::messageBoxesDrawInTheWindowsFont_data() {
   QTest::newRow("many failures")
       << "many failures" << QStringList{"OK", "詳細を表示..."};
   QTest::newRow("main window warning") << "main window warning" << ok;
-  QTest::newRow("editor that is not there")
-      << "editor that is not there" << ok;
+  QTest::newRow("editor that is not there") << "editor that is not there" << ok;
   QTest::newRow("nothing opens the help page")
       << "nothing opens the help page" << ok;
   QTest::newRow("options warning") << "options warning" << ok;
