@@ -21,8 +21,9 @@ std::vector<char*> Arguments(int argc, char** argv) {
 #ifdef Q_OS_WIN
   static char platform_option[] = "-platform";
   static char system_dpi[] = "windows:dpiawareness=1";
-  if (plimber::platform::FallBackToSystemDpi() &&
-      !qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && argc > 0)
+  // A platform the user names is left as it is.
+  if (argc > 0 && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM") &&
+      plimber::platform::FallBackToSystemDpi())
     arguments.insert(arguments.begin() + 1, {platform_option, system_dpi});
 #endif
   arguments.push_back(nullptr);
