@@ -251,8 +251,8 @@ class FaultTest(FaultCase):
             ("a dangling symbolic link", "root", dangling_link,
              "a symbolic link has that name (it is not followed)"),
             ("a device", "root", device, "not a regular file"),
-            ("a folder", "root", folder, "Is a directory"),
-            ("a folder", "nobody", folder, "Is a directory"),
+            ("a folder", "root", folder, "is a folder"),
+            ("a folder", "nobody", folder, "is a folder"),
             ("a file that may not be written", "nobody", denied,
              "Permission denied"),
         ]
@@ -890,7 +890,7 @@ class RerunTest(FaultCase):
         self.assertEqual(r.returncode, 1, r.stderr)
         self.assertNotIn(b"\x1b", r.stderr)
         self.assertIn(self.path("a\\x1B[", "00001.eml").encode() +
-                      b": Is a directory\n", r.stderr)
+                      b": is a folder\n", r.stderr)
 
 
 class SettingsFaultTest(cli_testing.CliTestCase):

@@ -46,8 +46,11 @@ void TakeDirNameLength(std::string_view value, Settings& s) {
                         : kDefaultDirNameLength;
 }
 
+// The default editor, as "z" or as the file holds it once written, is the
+// one the system has now; a user's own editor is kept as it is.
 void TakeEditorCommand(std::string_view value, Settings& s) {
-  s.EditorCommand = value == kDefaultMarker
+  s.EditorCommand = value == kDefaultMarker ||
+                            platform::IsWindowsWriteCommand(value, s.WindowsDir)
                         ? platform::DefaultEditorCommand(s.WindowsDir)
                         : std::string(value);
 }

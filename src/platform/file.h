@@ -53,11 +53,11 @@ bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
 
 // Creates the file at `path`, or writes over it where it lies if it exists,
 // and writes `data`. Never writes through a symbolic link, and refuses a
-// pipe or device of that name at once ("not a regular file"), leaving it as
-// it was. When the write cannot be completed the partial file is removed,
-// so no failure leaves a file half-written; a file that was there is then
-// gone too. A file whose bytes must outlast a failure or a kill is written
-// with OutputFolder::Write.
+// pipe or device of that name at once (kNotRegularFile) and a folder
+// (kIsFolder), leaving it as it was. When the write cannot be completed the
+// partial file is removed, so no failure leaves a file half-written; a file
+// that was there is then gone too. A file whose bytes must outlast a failure or
+// a kill is written with OutputFolder::Write.
 bool WriteWholeFile(const std::string& path, std::string_view data,
                     FileError* error);
 

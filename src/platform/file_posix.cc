@@ -61,7 +61,8 @@ int OpenForWriting(const std::string& path, bool in_place, bool* existed,
                  ? FileError{FileProblem::kSymbolicLinkInTheWay, {}}
              : error_number == ENXIO
                  ? FileError{FileProblem::kNotRegularFile, {}}
-                 : Reason(error_number);
+             : error_number == EISDIR ? FileError{FileProblem::kIsFolder, {}}
+                                      : Reason(error_number);
     return -1;
   }
   struct stat st;
@@ -257,7 +258,7 @@ OutputFolder::Held OutputFolder::Compare(const std::string& name,
   if (!S_ISREG(st.st_mode)) {
     *error =
         S_ISLNK(st.st_mode) ? FileError{FileProblem::kSymbolicLinkInTheWay, {}}
-        : S_ISDIR(st.st_mode) ? Reason(EISDIR)
+        : S_ISDIR(st.st_mode) ? FileError{FileProblem::kIsFolder, {}}
                               : FileError{FileProblem::kNotRegularFile, {}};
     if (fd >= 0) close(fd);
     return Held::kRefused;

@@ -45,7 +45,14 @@ HANDLE OpenForWriting(const std::wstring& path, FileError* error) {
     if (file == INVALID_HANDLE_VALUE) code = GetLastError();
   }
   if (file == INVALID_HANDLE_VALUE) {
-    *error = {FileProblem::kSystem, SystemMessage(code)};
+    // Windows refuses a folder of that name as access denied; it is told
+    // as what it is.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    *error = code == ERROR_ACCESS_DENIED &&
+                     attributes != INVALID_FILE_ATTRIBUTES &&
+                     (attributes & FILE_ATTRIBUTE_DIRECTORY)
+                 ? FileError{FileProblem::kIsFolder, {}}
+                 : FileError{FileProblem::kSystem, SystemMessage(code)};
     return INVALID_HANDLE_VALUE;
   }
   if (GetFileType(file) != FILE_TYPE_DISK) {

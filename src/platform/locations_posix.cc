@@ -50,6 +50,10 @@ std::string DefaultEditorCommand(const std::string&) {
 #endif
 }
 
+bool IsWindowsWriteCommand(std::string_view, const std::string&) {
+  return false;
+}
+
 bool IsFolderWritable(const std::string& folder) {
   std::string probe = folder + "/.plimber-write-test-XXXXXX";
   const int fd = mkstemp(probe.data());

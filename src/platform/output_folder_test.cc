@@ -166,7 +166,7 @@ TEST(OutputFolderTest, WhatIsNoRegularFileIsRefusedAndLeftAlone) {
        },
        "a symbolic link"},
       {"a folder", [](const std::string& p) { fs::create_directory(p); },
-       "Is a directory"},
+       "is a folder"},
       {"a pipe",
        [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); },
        "not a regular file"},
