@@ -67,7 +67,7 @@ TEST(LocationsTest, TheDefaultEditorIsOneTheSystemHas) {
   EXPECT_TRUE(platform::FileExists(EditorProgram(notepad))) << notepad;
   EXPECT_FALSE(platform::IsWindowsWriteCommand(notepad, windows.Path()));
   // A folder of that name is no program.
-  std::string error;
+  platform::FileError error;
   ASSERT_EQ(platform::MakeFolder(windows / "write.exe", &error),
             platform::MakeFolderResult::kMade);
   EXPECT_EQ(platform::DefaultEditorCommand(windows.Path()), notepad);
@@ -84,7 +84,7 @@ TEST(LocationsTest, SettingsTakeTheEditorTheSystemHasForTheDefaultOnly) {
   Settings s;
   s.WindowsDir = dir / "windows";
   s.SettingsPath = dir / "qdv.ini";
-  std::string error;
+  platform::FileError error;
   ASSERT_EQ(platform::MakeFolder(s.WindowsDir, &error),
             platform::MakeFolderResult::kMade);
   const std::string notepad = platform::DefaultEditorCommand(s.WindowsDir);
