@@ -43,12 +43,12 @@ QString FileToStart(const QString& program) {
 #endif
     return QFileInfo::exists(program) ? program : QString();
   }
-  const QString found = QStandardPaths::findExecutable(program);
+  QString found = QStandardPaths::findExecutable(program);
   if (!found.isEmpty()) return found;
   const QStringList folders = qEnvironmentVariable("PATH").split(
       QDir::listSeparator(), Qt::SkipEmptyParts);
   for (const QString& folder : folders) {
-    const QString candidate = QDir(folder).filePath(program);
+    QString candidate = QDir(folder).filePath(program);
     if (QFileInfo::exists(candidate)) return candidate;
   }
   return QString();
