@@ -3,7 +3,9 @@
 # program picks for itself, and writes the pictures the README shows:
 # docs/screenshot-main.png, docs/screenshot-options.png,
 # docs/screenshot-about.png, docs/screenshot-question.png (the question
-# before a log is converted), docs/screenshot-editor.png (an editor that is
+# before a log is converted), docs/screenshot-failures.png (the box at the
+# end of a run in which things failed), docs/screenshot-editor.png (an
+# editor that is
 # not there) and docs/screenshot-help.png (a system with nothing to open
 # the help page), each with the frame and title a user sees.
 #
@@ -55,7 +57,7 @@ if [ "$wine" = yes ]; then
     "$top/build/mingw/wine-run.sh" "$top/build/mingw/plimber.exe" \
     --settings "Z:${work//\//\\}\\prog\\qdv.ini" \
     --screenshot "Z:${work//\//\\}\\out")
-  for window in main options about question editor help; do
+  for window in main options about question failures editor help; do
     cp "$work/out/screenshot-$window.png" "docs/screenshot-wine-$window.png"
   done
   ls -l docs/screenshot-wine-*.png
