@@ -202,6 +202,9 @@ class TestForm1 : public QObject {
   void writeFile(const QString& path, const QByteArray& bytes);
   void copySamples();
   void select(const QStringList& names);
+  // Runs `names` in Full Auto mode, answering the start question; true when
+  // the run ended in the failure box, which is then *box.
+  bool runToFailureBox(const QStringList& names, BoxAnswers::Box* box);
   void clickButton(const QString& key);
   void trigger(const char* action);
   template <typename T>
@@ -297,6 +300,22 @@ void TestForm1::writeFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly));
   QCOMPARE(file.write(bytes), bytes.size());
+}
+
+bool TestForm1::runToFailureBox(const QStringList& names,
+                                BoxAnswers::Box* box) {
+  if (!makeWindow()) return false;
+  QTest::mouseClick(control<QCheckBox>("Check1"), Qt::LeftButton);
+  select(names);
+  BoxAnswers answers({QMessageBox::Ok, QMessageBox::Ok});
+  trigger("run");
+  if (!answers.allAnswered() ||
+      answers.titles() != QStringList({" start?", " Error!!"})) {
+    qWarning() << "boxes shown:" << answers.titles();
+    return false;
+  }
+  *box = answers.boxes[1];
+  return true;
 }
 
 void TestForm1::copySamples() {
@@ -984,14 +1003,9 @@ void TestForm1::runReportsItsFailuresTogether() {
   // message file of the other log.
   writeFile(logs_ + "/gar", "x");
   QVERIFY(QDir().mkpath(logs_ + "/tra/00998.eml"));
-  QVERIFY(makeWindow());
-  QTest::mouseClick(control<QCheckBox>("Check1"), Qt::LeftButton);
-  select({"garden01.log", "travel99.log"});
-  BoxAnswers answers({QMessageBox::Ok, QMessageBox::Ok});
-  trigger("run");
-  QVERIFY(answers.allAnswered());
-  QCOMPARE(answers.titles(), QStringList({" start?", " Error!!"}));
-  const QStringList lines = answers.boxes[1].text.split('\n');
+  BoxAnswers::Box box;
+  QVERIFY(runToFailureBox({"garden01.log", "travel99.log"}, &box));
+  const QStringList lines = box.text.split('\n');
   QCOMPARE(lines.size(), 5);
   QCOMPARE(lines[0],
            QStringLiteral("変換できなかったログがあります（1 件）。"));
@@ -1026,14 +1040,9 @@ void TestForm1::theFailureBoxLeadsWithTheLogsThatFailed() {
   writeFile(logs_ + "/aaa.log", bytes);
   copySamples();
   writeFile(logs_ + "/gar", "a file in the way of the folder");
-  QVERIFY(makeWindow());
-  QTest::mouseClick(control<QCheckBox>("Check1"), Qt::LeftButton);
-  select({"aaa.log", "garden01.log"});
-  BoxAnswers answers({QMessageBox::Ok, QMessageBox::Ok});
-  trigger("run");
-  QVERIFY(answers.allAnswered());
-  QCOMPARE(answers.titles(), QStringList({" start?", " Error!!"}));
-  const QStringList lines = answers.boxes[1].text.split('\n');
+  BoxAnswers::Box box;
+  QVERIFY(runToFailureBox({"aaa.log", "garden01.log"}, &box));
+  const QStringList lines = box.text.split('\n');
   QCOMPARE(lines.size(), 5);
   QCOMPARE(lines[0],
            QStringLiteral("変換できなかったログがあります（1 件）。"));
@@ -1048,8 +1057,8 @@ void TestForm1::theFailureBoxLeadsWithTheLogsThatFailed() {
                                               "書き込めませんでした。理由: ")),
            qPrintable(lines[4]));
   // The details name every file.
-  QCOMPARE(answers.boxes[1].details.count(QStringLiteral("・")), 189);
-  QVERIFY(answers.boxes[1].details.contains(Native(logs_ + "/aaa/00188.eml")));
+  QCOMPARE(box.details.count(QStringLiteral("・")), 189);
+  QVERIFY(box.details.contains(Native(logs_ + "/aaa/00188.eml")));
 }
 
 void TestForm1::failuresAreToldInJapanese_data() {
