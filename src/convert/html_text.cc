@@ -1,5 +1,7 @@
 #include "convert/html_text.h"
 
+#include <array>
+
 #include "global/utf8.h"
 
 namespace plimber::html {
@@ -33,28 +35,66 @@ bool IsNoText(unsigned code) {
          (code & 0xFFFE) == 0xFFFE;
 }
 
+// A set of bytes, as a table: the bytes where a pass over a text has work
+// to do. The pass copies every stretch between two of them in one go.
+using ByteSet = std::array<bool, 256>;
+
+template <typename Marks>
+constexpr ByteSet MakeByteSet(Marks marks) {
+  ByteSet set{};
+  for (unsigned c = 0; c < 256; ++c) set[c] = marks(c);
+  return set;
+}
+
+// The place of the first byte at or after `pos` that `set` holds, or `end`.
+inline size_t NextIn(const ByteSet& set, const unsigned char* p, size_t pos,
+                     size_t end) {
+  for (; pos + 4 <= end; pos += 4) {
+    if (set[p[pos]]) return pos;
+    if (set[p[pos + 1]]) return pos + 1;
+    if (set[p[pos + 2]]) return pos + 2;
+    if (set[p[pos + 3]]) return pos + 3;
+  }
+  while (pos < end && !set[p[pos]]) ++pos;
+  return pos;
+}
+
+inline bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Everything but printable ASCII, tab and line feed.
+constexpr ByteSet kNotPlainAscii = MakeByteSet([](unsigned c) {
+  return !((c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n');
+});
+
 // Appends the UTF-8 `text` as a page holds it (PageText::Append); returns the
 // bytes given up as U+FFFD.
 size_t AppendClean(std::string_view text, std::string* out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
   size_t lost = 0;
   size_t pos = 0;
   size_t plain = 0;  // where the run of bytes copied as they are begins
   auto flush = [&](size_t end) {
     out->append(text.substr(plain, end - plain));
   };
-  while (pos < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[pos]);
-    if (c >= 0x20 && c < 0x7F) {
-      ++pos;
+  while ((pos = NextIn(kNotPlainAscii, p, pos, size)) < size) {
+    const unsigned char c = p[pos];
+    // Most characters of a Japanese text: three bytes that need no closer
+    // look (no overlong form, surrogate or noncharacter can begin so).
+    if (c >= 0xE1 && c <= 0xEF && c != 0xED && pos + 2 < size &&
+        IsContinuation(p[pos + 1]) && IsContinuation(p[pos + 2]) &&
+        (c != 0xEF || (p[pos + 1] != 0xB7 && p[pos + 1] != 0xBF))) {
+      pos += 3;
       continue;
     }
-    if (c == '\t' || c == '\n') {
-      ++pos;
+    if (c >= 0xC3 && c <= 0xDF && pos + 1 < size &&
+        IsContinuation(p[pos + 1])) {
+      pos += 2;
       continue;
     }
     if (c < 0x80) {
       flush(pos);
-      if (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') {
+      if (c == '\r' && pos + 1 < size && p[pos + 1] == '\n') {
         // CR LF: the LF alone stays.
       } else {
         AppendControlPicture(c, out);
@@ -71,9 +111,30 @@ size_t AppendClean(std::string_view text, std::string* out) {
     }
     pos += n;
   }
-  flush(pos);
+  flush(size);
   return lost;
 }
+
+// Whether every byte of `text` is ASCII.
+bool IsAscii(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  size_t pos = 0;
+  unsigned char any = 0;
+  for (; pos < text.size(); ++pos) any |= p[pos];
+  return any < 0x80;
+}
+
+constexpr ByteSet kHtmlMarkup = MakeByteSet([](unsigned c) {
+  return c == '&' || c == '<' || c == '>' || c == '"' || c == '\'';
+});
+
+// What a JavaScript string in double quotes cannot hold as it is: quotes,
+// backslashes, controls, "<" (no "</script" or "<!--" may stand in the file)
+// and the first byte of U+2028 and U+2029, which end a line.
+constexpr ByteSet kJsString = MakeByteSet([](unsigned c) {
+  return c < 0x20 || c == '"' || c == '\\' || c == '<' || c == 0x7F ||
+         c == 0xE2;
+});
 
 }  // namespace
 
@@ -94,6 +155,10 @@ size_t PageText::Append(std::string_view text, const CodePage& code_page,
   // UTF-8 already.
   if (code_page.System.IconvName.empty()) return AppendClean(text, out);
   Converter* converter = Ready(code_page, error);
+  // Every code page of the table keeps ASCII as it is, as the way by
+  // character below takes it too: a text of ASCII alone (most fields of a
+  // header) needs no converter.
+  if (IsAscii(text)) return AppendClean(text, out);
   converted_.clear();
   if (converter != nullptr && converter->transcoder.Append(text, &converted_))
     return AppendClean(converted_, out);
@@ -150,30 +215,29 @@ size_t PageText::AppendByCharacter(std::string_view text,
 }
 
 void AppendEscaped(std::string_view text, std::string* out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
   size_t plain = 0;
-  for (size_t pos = 0; pos < text.size(); ++pos) {
-    const char* reference = nullptr;
-    switch (text[pos]) {
+  for (size_t pos = 0; (pos = NextIn(kHtmlMarkup, p, pos, size)) < size;
+       plain = ++pos) {
+    out->append(text.substr(plain, pos - plain));
+    switch (p[pos]) {
       case '&':
-        reference = "&amp;";
+        out->append("&amp;");
         break;
       case '<':
-        reference = "&lt;";
+        out->append("&lt;");
         break;
       case '>':
-        reference = "&gt;";
+        out->append("&gt;");
         break;
       case '"':
-        reference = "&quot;";
-        break;
-      case '\'':
-        reference = "&#39;";
+        out->append("&quot;");
         break;
       default:
-        continue;
+        out->append("&#39;");
+        break;
     }
-    out->append(text.substr(plain, pos - plain)).append(reference);
-    plain = pos + 1;
   }
   out->append(text.substr(plain));
 }
@@ -186,30 +250,35 @@ std::string Escaped(std::string_view text) {
 
 void AppendJsString(std::string_view text, std::string* out) {
   static constexpr char kHex[] = "0123456789abcdef";
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
   size_t plain = 0;
-  for (size_t pos = 0; pos < text.size(); ++pos) {
-    const unsigned char c = static_cast<unsigned char>(text[pos]);
-    const bool separator = c == 0xE2 && pos + 2 < text.size() &&
-                           text[pos + 1] == '\x80' &&
-                           (text[pos + 2] == '\xA8' || text[pos + 2] == '\xA9');
-    if (c >= 0x20 && c != '"' && c != '\\' && c != '<' && c != 0x7F &&
-        !separator)
+  for (size_t pos = 0; (pos = NextIn(kJsString, p, pos, size)) < size;) {
+    const unsigned char c = p[pos];
+    if (c == 0xE2) {
+      // U+2028 and U+2029 only; any other character of that lead byte
+      // stays as it is.
+      if (pos + 2 < size && p[pos + 1] == 0x80 &&
+          (p[pos + 2] == 0xA8 || p[pos + 2] == 0xA9)) {
+        out->append(text.substr(plain, pos - plain));
+        out->append(p[pos + 2] == 0xA8 ? "\\u2028" : "\\u2029");
+        plain = pos += 3;
+      } else {
+        ++pos;
+      }
       continue;
+    }
     out->append(text.substr(plain, pos - plain));
     if (c == '\n') {
       out->append("\\n");
     } else if (c == '"' || c == '\\') {
       out->push_back('\\');
       out->push_back(static_cast<char>(c));
-    } else if (separator) {
-      out->append(text[pos + 2] == '\xA8' ? "\\u2028" : "\\u2029");
-      pos += 2;
     } else {
-      // "<" too, so that no "</script" or "<!--" stands in the file.
       out->append("\\x").push_back(kHex[c >> 4]);
       out->push_back(kHex[c & 0xF]);
     }
-    plain = pos + 1;
+    plain = ++pos;
   }
   out->append(text.substr(plain));
 }
