@@ -33,7 +33,7 @@ constexpr char kStyleFile[] = "style.css";
 constexpr char kScriptFile[] = "archive.js";
 
 // Text on its way to a file is written out in pieces of about this size.
-constexpr size_t kChunk = size_t{256} << 10;
+constexpr size_t kChunk = size_t{32} << 10;
 
 constexpr char kMarkerText[] =
     "This folder is an HTML archive of forum logs, written by plimber-cli.\n"
@@ -187,26 +187,21 @@ void AppendTime(std::string_view shown, const DateKey& key, std::string* out) {
   out->append("</time>");
 }
 
-// A file of the archive written piece by piece, each piece once it is
-// about kChunk long.
+// A file of the archive written piece by piece: its text is appended to
+// Text() and goes to the file whenever Flush finds it about kChunk long.
+// A failure is kept in Error(); the file is then discarded.
 class ChunkedFile {
  public:
-  bool Open(const std::string& path, platform::FileError* reason) {
-    path_ = path;
-    return file_.Open(path, reason);
+  bool Open(std::string path) {
+    path_ = std::move(path);
+    return file_.Open(path_, &error_);
   }
   const std::string& Path() const { return path_; }
+  const platform::FileError& Error() const { return error_; }
   std::string& Text() { return text_; }
-  bool WriteIfFull(platform::FileError* reason) {
-    return text_.size() < kChunk || Write(reason);
-  }
-  bool Write(platform::FileError* reason) {
-    if (!file_.Write(text_, reason)) return false;
-    text_.clear();
-    return true;
-  }
-  bool Close(platform::FileError* reason) {
-    if (!Write(reason) || !file_.Close(reason)) return false;
+  bool Flush() { return text_.size() < kChunk || WriteText(); }
+  bool Close() {
+    if (!WriteText() || !file_.Close(&error_)) return false;
     std::string().swap(text_);
     return true;
   }
@@ -216,9 +211,16 @@ class ChunkedFile {
   }
 
  private:
+  bool WriteText() {
+    if (!file_.Write(text_, &error_)) return false;
+    text_.clear();
+    return true;
+  }
+
   std::string path_;
   platform::OutputFile file_;
-  std::string text_;  // on its way to the file
+  std::string text_;
+  platform::FileError error_;
 };
 
 }  // namespace
@@ -249,9 +251,8 @@ class HtmlArchive::Part : public LogSink {
   }
 
   bool Open() {
-    platform::FileError reason;
-    if (!search_.Open(platform::JoinPath(folder_, kSearchData), &reason))
-      return Fail(search_.Path(), reason);
+    if (!search_.Open(platform::JoinPath(folder_, kSearchData)))
+      return Fail(search_.Path(), search_.Error());
     std::string& data = search_.Text();
     data = "plimberSearch.take(\"";
     AppendJsString(name_, &data);
@@ -334,9 +335,19 @@ class HtmlArchive::Part : public LogSink {
   void AppendMessagePage(int32_t m, std::string_view body, std::string* out);
   void AppendIndexStart(std::string_view title, std::string_view current,
                         std::string* out) const;
-  void AppendThreadIndex(std::string* out) const;
-  void AppendDateIndex(std::string* out) const;
-  void AppendAuthorIndex(std::string* out) const;
+  // The index pages, each written as it is made: false when the file
+  // failed.
+  using IndexMaker = bool (Part::*)(ChunkedFile*) const;
+  bool WriteIndex(std::string_view name, IndexMaker make) {
+    ChunkedFile file;
+    if (file.Open(platform::JoinPath(folder_, name)) && (this->*make)(&file) &&
+        file.Close())
+      return true;
+    return Fail(file.Path(), file.Error());
+  }
+  bool AppendThreadIndex(ChunkedFile* file) const;
+  bool AppendDateIndex(ChunkedFile* file) const;
+  bool AppendAuthorIndex(ChunkedFile* file) const;
   void AppendSearchEntry(int32_t m, std::string_view body,
                          std::string* out) const;
 
@@ -441,11 +452,11 @@ Taken HtmlArchive::Part::Add(OutgoingMessage& message) {
     Fail(folder_, Reason::kNotEnoughMemory);
     return Taken::kTaken;
   }
-  platform::FileError reason;
-  if (!search_.WriteIfFull(&reason)) {
-    Fail(search_.Path(), reason);
+  if (!search_.Flush()) {
+    Fail(search_.Path(), search_.Error());
     return Taken::kTaken;
   }
+  platform::FileError reason;
   if (bodies_.size() >= kChunk) {
     if (!spilling_ && !spill_.Open(SpillPath(), &reason)) {
       Fail(SpillPath(), reason);
@@ -627,8 +638,8 @@ void HtmlArchive::Part::AppendIndexStart(std::string_view title,
   AppendSearchBox("", "件名・投稿者・本文の語", out);
 }
 
-void HtmlArchive::Part::AppendThreadIndex(std::string* out) const {
-  out->clear();
+bool HtmlArchive::Part::AppendThreadIndex(ChunkedFile* file) const {
+  std::string* out = &file->Text();
   AppendIndexStart("スレッド", kThreadPage, out);
   out->append("<ul class=\"tree\">\n");
   for (const int32_t m : threads_.Order) {
@@ -646,13 +657,15 @@ void HtmlArchive::Part::AppendThreadIndex(std::string* out) const {
       out->append(" への返信（このログにはありません）</span>");
     }
     out->append("</li>\n");
+    if (!file->Flush()) return false;
   }
   out->append("</ul>\n</main>\n");
   AppendPageEnd("../", true, out);
+  return true;
 }
 
-void HtmlArchive::Part::AppendDateIndex(std::string* out) const {
-  out->clear();
+bool HtmlArchive::Part::AppendDateIndex(ChunkedFile* file) const {
+  std::string* out = &file->Text();
   AppendIndexStart("日付順", kDatePage, out);
   out->append(
       "<p class=\"order\" hidden>並び順: <button type=\"button\" "
@@ -681,15 +694,17 @@ void HtmlArchive::Part::AppendDateIndex(std::string* out) const {
       out->append("<li>");
       AppendListItem(by_date_[i], out);
       out->append("</li>\n");
+      if (!file->Flush()) return false;
     }
     out->append("</ol>\n</section>\n");
   }
   out->append("</div>\n</main>\n");
   AppendPageEnd("../", true, out);
+  return true;
 }
 
-void HtmlArchive::Part::AppendAuthorIndex(std::string* out) const {
-  out->clear();
+bool HtmlArchive::Part::AppendAuthorIndex(ChunkedFile* file) const {
+  std::string* out = &file->Text();
   AppendIndexStart("投稿者", kAuthorPage, out);
   // Members by ID, each with the handles it wrote under.
   struct Author {
@@ -735,11 +750,13 @@ void HtmlArchive::Part::AppendAuthorIndex(std::string* out) const {
       out->append(" ");
       AppendTime(Of(m, kDate), KeyOf(m), out);
       out->append("</li>\n");
+      if (!file->Flush()) return false;
     }
     out->append("</ul></details></td></tr>\n");
   }
   out->append("</tbody>\n</table>\n</main>\n");
   AppendPageEnd("../", true, out);
+  return true;
 }
 
 void HtmlArchive::Part::AppendSearchEntry(int32_t m, std::string_view body,
@@ -762,8 +779,8 @@ void HtmlArchive::Part::Finish(LogReport& report) {
   std::string().swap(body_);
   try {
     search_.Text().append("]);\n");
-    if (!search_.Close(&reason)) {
-      Fail(search_.Path(), reason);
+    if (!search_.Close()) {
+      Fail(search_.Path(), search_.Error());
       return;
     }
     // The bodies not in the spill yet go there, to be read back in order
@@ -821,12 +838,11 @@ void HtmlArchive::Part::Finish(LogReport& report) {
         return;
       }
     }
-    AppendThreadIndex(&page);
-    if (!WriteFile(kThreadPage, page)) return;
-    AppendDateIndex(&page);
-    if (!WriteFile(kDatePage, page)) return;
-    AppendAuthorIndex(&page);
-    if (!WriteFile(kAuthorPage, page)) return;
+    std::string().swap(page);
+    if (!WriteIndex(kThreadPage, &Part::AppendThreadIndex) ||
+        !WriteIndex(kDatePage, &Part::AppendDateIndex) ||
+        !WriteIndex(kAuthorPage, &Part::AppendAuthorIndex))
+      return;
   } catch (const std::bad_alloc&) {
     Fail(folder_, Reason::kNotEnoughMemory);
     return;
