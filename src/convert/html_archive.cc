@@ -348,8 +348,9 @@ class HtmlArchive::Part : public LogSink {
   bool AppendThreadIndex(ChunkedFile* file) const;
   bool AppendDateIndex(ChunkedFile* file) const;
   bool AppendAuthorIndex(ChunkedFile* file) const;
-  void AppendSearchEntry(int32_t m, std::string_view body,
-                         std::string* out) const;
+  // The start of its search entry, up to where the body goes: `["number",
+  // "page", "subject", "handle", "id", "date", "`.
+  void AppendSearchFields(int32_t m, std::string* out) const;
 
   HtmlArchive& archive_;
   const size_t index_;
@@ -372,7 +373,6 @@ class HtmlArchive::Part : public LogSink {
   platform::OutputFile spill_;
   bool spilling_ = false;
   uint64_t spilled_ = 0;  // bytes of bodies in the spill
-  std::string body_;      // the message's body in UTF-8, reused
   std::string path_;      // a page's path, reused
 
   Threads threads_;
@@ -439,14 +439,15 @@ Taken HtmlArchive::Part::Add(OutgoingMessage& message) {
              date.Day,
              time.Hour,
              time.Minute};
-    // The body once in UTF-8, then escaped for its page and for the search.
-    body_.clear();
-    Convert(f.Body, &body_);
-    AppendEscaped(body_, &bodies_);
-    e.BodyEnd = spilled_ + bodies_.size();
+    // Its search entry, with the body, which is converted once and goes
+    // escaped both to the search entry and to the bodies of the pages.
+    std::string& data = search_.Text();
     entries_.push_back(e);
-    AppendSearchEntry(static_cast<int32_t>(entries_.size() - 1), body_,
-                      &search_.Text());
+    AppendSearchFields(static_cast<int32_t>(entries_.size() - 1), &data);
+    replacements_ +=
+        text_.AppendTwice(f.Body, code_page_, &bodies_, &data, &convert_error_);
+    data.append("\"],\n");
+    entries_.back().BodyEnd = spilled_ + bodies_.size();
   } catch (const std::bad_alloc&) {
     texts_.resize(texts_before);
     Fail(folder_, Reason::kNotEnoughMemory);
@@ -759,8 +760,7 @@ bool HtmlArchive::Part::AppendAuthorIndex(ChunkedFile* file) const {
   return true;
 }
 
-void HtmlArchive::Part::AppendSearchEntry(int32_t m, std::string_view body,
-                                          std::string* out) const {
+void HtmlArchive::Part::AppendSearchFields(int32_t m, std::string* out) const {
   static constexpr Text kFields[] = {kNumber, kPage, kSubject,
                                      kHandle, kId,   kDate};
   out->append("[\"");
@@ -768,15 +768,12 @@ void HtmlArchive::Part::AppendSearchEntry(int32_t m, std::string_view body,
     AppendJsString(Of(m, field), out);
     out->append("\",\"");
   }
-  AppendJsString(body, out);
-  out->append("\"],\n");
 }
 
 void HtmlArchive::Part::Finish(LogReport& report) {
   report.ArchiveReplacements = replacements_;
   if (Stopped()) return;
   platform::FileError reason;
-  std::string().swap(body_);
   try {
     search_.Text().append("]);\n");
     if (!search_.Close()) {

@@ -117,11 +117,9 @@ size_t AppendClean(std::string_view text, std::string* out) {
 
 // Whether every byte of `text` is ASCII.
 bool IsAscii(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  size_t pos = 0;
-  unsigned char any = 0;
-  for (; pos < text.size(); ++pos) any |= p[pos];
-  return any < 0x80;
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
 }
 
 constexpr ByteSet kHtmlMarkup = MakeByteSet([](unsigned c) {
@@ -135,6 +133,128 @@ constexpr ByteSet kJsString = MakeByteSet([](unsigned c) {
   return c < 0x20 || c == '"' || c == '\\' || c == '<' || c == 0x7F ||
          c == 0xE2;
 });
+
+// Where the pass of AppendTwice stops: where either text differs from
+// well-formed UTF-8 as it stands, or where a character may be one a page
+// cannot hold (C1 controls begin with 0xC2, the noncharacters of the Basic
+// Multilingual Plane with 0xEF, those of the other planes with 0xF0 to
+// 0xF4).
+constexpr ByteSet kTwiceStops = MakeByteSet([](unsigned c) {
+  return c < 0x20 || c == 0x7F || c == '&' || c == '<' || c == '>' ||
+         c == '"' || c == '\'' || c == '\\' || c == 0xC2 || c == 0xE2 ||
+         c >= 0xEF;
+});
+
+// Appends the well-formed UTF-8 `text` as a page holds it (as AppendClean
+// does) to *html escaped as AppendEscaped escapes and to *js as
+// AppendJsString does, in one pass; returns the bytes given up as U+FFFD.
+size_t AppendTwice(std::string_view text, std::string* html, std::string* js) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
+  size_t lost = 0;
+  // Where the stretch of each text that is copied as it stands begins.
+  size_t html_plain = 0, js_plain = 0;
+  const auto flush = [&](std::string* out, size_t* plain, size_t end) {
+    out->append(text.substr(*plain, end - *plain));
+  };
+  // Both texts get `both` in place of the `n` bytes at `pos`.
+  const auto replace = [&](size_t pos, size_t n, std::string_view both) {
+    flush(html, &html_plain, pos);
+    flush(js, &js_plain, pos);
+    html->append(both);
+    js->append(both);
+    html_plain = js_plain = pos + n;
+  };
+  // Only *js gets `escape` in place of the `n` bytes at `pos`.
+  const auto js_only = [&](size_t pos, size_t n, std::string_view escape) {
+    flush(js, &js_plain, pos);
+    js->append(escape);
+    js_plain = pos + n;
+  };
+  const auto html_only = [&](size_t pos, std::string_view reference) {
+    flush(html, &html_plain, pos);
+    html->append(reference);
+    html_plain = pos + 1;
+  };
+  size_t pos = 0;
+  while ((pos = NextIn(kTwiceStops, p, pos, size)) < size) {
+    const unsigned char c = p[pos];
+    switch (c) {
+      case '\n':
+        js_only(pos, 1, "\\n");
+        ++pos;
+        continue;
+      case '\t':
+        js_only(pos, 1, "\\x09");
+        ++pos;
+        continue;
+      case '&':
+        html_only(pos, "&amp;");
+        ++pos;
+        continue;
+      case '>':
+        html_only(pos, "&gt;");
+        ++pos;
+        continue;
+      case '\'':
+        html_only(pos, "&#39;");
+        ++pos;
+        continue;
+      case '<':
+        html_only(pos, "&lt;");
+        // No "</script" or "<!--" may stand in the script.
+        js_only(pos, 1, "\\x3c");
+        ++pos;
+        continue;
+      case '"':
+        html_only(pos, "&quot;");
+        js_only(pos, 1, "\\\"");
+        ++pos;
+        continue;
+      case '\\':
+        js_only(pos, 1, "\\\\");
+        ++pos;
+        continue;
+      default:
+        break;
+    }
+    if (c < 0x80) {
+      if (c == '\r' && pos + 1 < size && p[pos + 1] == '\n') {
+        // CR LF: the LF alone stays.
+        replace(pos, 1, {});
+      } else {
+        std::string picture;
+        AppendControlPicture(c, &picture);
+        replace(pos, 1, picture);
+      }
+      ++pos;
+      continue;
+    }
+    if (c == 0xE2) {
+      // U+2028 and U+2029 end a line in a script.
+      if (pos + 2 < size && p[pos + 1] == 0x80 &&
+          (p[pos + 2] == 0xA8 || p[pos + 2] == 0xA9)) {
+        js_only(pos, 3, p[pos + 2] == 0xA8 ? "\\u2028" : "\\u2029");
+        pos += 3;
+      } else {
+        ++pos;
+      }
+      continue;
+    }
+    // 0xC2 or 0xEF to 0xF4: a C1 control or a noncharacter, or not.
+    const size_t n = c == 0xC2 ? 2 : c == 0xEF ? 3 : 4;
+    if (pos + n <= size && IsNoText(CodePoint(text, pos, n))) {
+      replace(pos, n, kReplacement);
+      lost += n;
+      pos += n;
+    } else {
+      ++pos;
+    }
+  }
+  flush(html, &html_plain, size);
+  flush(js, &js_plain, size);
+  return lost;
+}
 
 }  // namespace
 
@@ -180,6 +300,25 @@ size_t PageText::Append(std::string_view text, const CodePage& code_page,
     pos = end;
   }
   return lost;
+}
+
+size_t PageText::AppendTwice(std::string_view text, const CodePage& code_page,
+                             std::string* html, std::string* js,
+                             std::string* error) {
+  Converter* converter =
+      code_page.System.IconvName.empty() ? nullptr : Ready(code_page, error);
+  // The system's converter gives well-formed UTF-8; so does ASCII. Every
+  // other text is made so first.
+  if (!code_page.System.IconvName.empty() && IsAscii(text))
+    return html::AppendTwice(text, html, js);
+  if (converter != nullptr) {
+    converted_.clear();
+    if (converter->transcoder.Append(text, &converted_))
+      return html::AppendTwice(converted_, html, js);
+  }
+  clean_.clear();
+  const size_t lost = Append(text, code_page, &clean_, error);
+  return lost + html::AppendTwice(clean_, html, js);
 }
 
 size_t PageText::AppendByCharacter(std::string_view text,

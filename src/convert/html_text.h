@@ -33,6 +33,12 @@ class PageText {
   size_t Append(std::string_view text, const CodePage& code_page,
                 std::string* out, std::string* error);
 
+  // Appends `text` as Append gives it, escaped for a page (AppendEscaped)
+  // to *html and as the inside of a JavaScript string (AppendJsString) to
+  // *js, with one pass over the converted text; returns what Append does.
+  size_t AppendTwice(std::string_view text, const CodePage& code_page,
+                     std::string* html, std::string* js, std::string* error);
+
  private:
   struct Converter {
     const CodePage* code_page = nullptr;
@@ -47,7 +53,7 @@ class PageText {
                            Converter* converter, std::string* out);
 
   std::vector<std::unique_ptr<Converter>> converters_;
-  std::string converted_, piece_;  // reused from text to text
+  std::string converted_, piece_, clean_;  // reused from text to text
 };
 
 // Appends UTF-8 `text` with every character that a page reads as markup
