@@ -201,7 +201,7 @@ class ChunkedFile {
   std::string& Text() { return text_; }
   bool Flush() { return text_.size() < kChunk || WriteText(); }
   bool Close() {
-    if (!WriteText() || !file_.Close(&error_)) return false;
+    if (!WriteText() || !file_.Commit(&error_)) return false;
     std::string().swap(text_);
     return true;
   }
@@ -784,7 +784,7 @@ void HtmlArchive::Part::Finish(LogReport& report) {
     // with the others.
     platform::InputFile spill;
     if (spilling_) {
-      if (!spill_.Write(bodies_, &reason) || !spill_.Close(&reason) ||
+      if (!spill_.Write(bodies_, &reason) || !spill_.Commit(&reason) ||
           !spill.Open(SpillPath(), &reason)) {
         Fail(SpillPath(), reason);
         return;
