@@ -251,6 +251,8 @@ class HtmlArchive::Part : public LogSink {
   }
 
   bool Open() {
+    platform::FileError reason;
+    if (!pages_.Open(folder_, &reason)) return Fail(folder_, reason);
     if (!search_.Open(platform::JoinPath(folder_, kSearchData)))
       return Fail(search_.Path(), search_.Error());
     std::string& data = search_.Text();
@@ -322,11 +324,12 @@ class HtmlArchive::Part : public LogSink {
   const DateKey& KeyOf(int32_t m) const {
     return entries_[static_cast<size_t>(m)].Key;
   }
+  // A message page, written relative to the log's folder, which is open.
   bool WriteFile(std::string_view name, std::string_view text) {
     platform::FileError reason;
-    platform::JoinPath(folder_, name, &path_);
-    if (platform::WriteWholeFile(path_, text, &reason)) return true;
-    return Fail(path_, reason);
+    platform::WriteOutcome outcome;
+    if (pages_.Write(name, text, &outcome, &reason)) return true;
+    return Fail(platform::JoinPath(folder_, name), reason);
   }
   bool ReadBody(platform::InputFile* spill, size_t size,
                 std::string_view* body);
@@ -372,8 +375,8 @@ class HtmlArchive::Part : public LogSink {
   size_t read_at_ = 0;  // the next body read back begins here in bodies_
   platform::OutputFile spill_;
   bool spilling_ = false;
-  uint64_t spilled_ = 0;  // bytes of bodies in the spill
-  std::string path_;      // a page's path, reused
+  uint64_t spilled_ = 0;          // bytes of bodies in the spill
+  platform::OutputFolder pages_;  // the log's folder, for its pages
 
   Threads threads_;
   std::vector<int32_t> by_date_;
@@ -828,6 +831,7 @@ void HtmlArchive::Part::Finish(LogReport& report) {
       if (!WriteFile(Of(m, kPage), page)) return;
     }
     std::string().swap(bodies_);
+    pages_.Close();
     if (spilling_) {
       spill.Close();
       if (!platform::RemoveFolderTree(SpillPath(), &reason)) {

@@ -1,6 +1,7 @@
 #include "convert/html_text.h"
 
 #include <array>
+#include <cstring>
 
 #include "global/utf8.h"
 
@@ -113,6 +114,17 @@ size_t AppendClean(std::string_view text, std::string* out) {
   }
   flush(size);
   return lost;
+}
+
+// The bytes of a text that Decode gave, as AppendClean counts them, less the
+// marks for characters that did not convert, which count by their own
+// bytes: `lost` of them, found by Decode.
+size_t MarkedLost(size_t lost, size_t counted, std::string_view decoded) {
+  size_t marks = 0;
+  for (size_t at = 0; (at = decoded.find('\xFF', at)) != std::string_view::npos;
+       ++at)
+    ++marks;
+  return lost + (counted - marks);
 }
 
 // Whether every byte of `text` is ASCII.
@@ -265,7 +277,6 @@ PageText::Converter* PageText::Ready(const CodePage& code_page,
       return converter->open ? converter.get() : nullptr;
   auto& converter = converters_.emplace_back(std::make_unique<Converter>());
   converter->code_page = &code_page;
-  converter->tried = true;
   converter->open = converter->transcoder.Open(code_page.System, error);
   return converter->open ? converter.get() : nullptr;
 }
@@ -275,82 +286,113 @@ size_t PageText::Append(std::string_view text, const CodePage& code_page,
   // UTF-8 already.
   if (code_page.System.IconvName.empty()) return AppendClean(text, out);
   Converter* converter = Ready(code_page, error);
-  // Every code page of the table keeps ASCII as it is, as the way by
-  // character below takes it too: a text of ASCII alone (most fields of a
-  // header) needs no converter.
+  // Every code page of the table keeps ASCII as it is, as Decode takes it
+  // too: a text of ASCII alone (most fields of a header) needs no
+  // converter.
   if (IsAscii(text)) return AppendClean(text, out);
-  converted_.clear();
-  if (converter != nullptr && converter->transcoder.Append(text, &converted_))
-    return AppendClean(converted_, out);
-  // Line by line, and only the lines that do not convert character by
-  // character.
-  size_t lost = 0;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    end = end == std::string_view::npos ? text.size() : end + 1;
-    const std::string_view line = text.substr(pos, end - pos);
-    converted_.clear();
-    if (converter != nullptr &&
-        converter->transcoder.Append(line, &converted_)) {
-      lost += AppendClean(converted_, out);
-    } else {
-      lost += AppendByCharacter(line, code_page, converter, out);
-    }
-    pos = end;
-  }
-  return lost;
+  return AppendDecoded(text, code_page, converter, out);
 }
 
 size_t PageText::AppendTwice(std::string_view text, const CodePage& code_page,
                              std::string* html, std::string* js,
                              std::string* error) {
-  Converter* converter =
-      code_page.System.IconvName.empty() ? nullptr : Ready(code_page, error);
-  // The system's converter gives well-formed UTF-8; so does ASCII. Every
-  // other text is made so first.
-  if (!code_page.System.IconvName.empty() && IsAscii(text))
-    return html::AppendTwice(text, html, js);
-  if (converter != nullptr) {
-    converted_.clear();
-    if (converter->transcoder.Append(text, &converted_))
-      return html::AppendTwice(converted_, html, js);
+  // UTF-8 is made well-formed first.
+  if (code_page.System.IconvName.empty()) {
+    clean_.clear();
+    const size_t lost = AppendClean(text, &clean_);
+    return lost + html::AppendTwice(clean_, html, js);
   }
+  Converter* converter = Ready(code_page, error);
+  // ASCII is well-formed UTF-8 as it is; so is what the converter gives.
+  if (IsAscii(text)) return html::AppendTwice(text, html, js);
+  converted_.clear();
+  const size_t lost = Decode(text, code_page, converter, &converted_);
+  if (lost == 0) return html::AppendTwice(converted_, html, js);
   clean_.clear();
-  const size_t lost = Append(text, code_page, &clean_, error);
-  return lost + html::AppendTwice(clean_, html, js);
+  const size_t marks = AppendClean(converted_, &clean_);
+  return MarkedLost(lost, marks, converted_) +
+         html::AppendTwice(clean_, html, js);
 }
 
-size_t PageText::AppendByCharacter(std::string_view text,
-                                   const CodePage& code_page,
-                                   Converter* converter, std::string* out) {
-  size_t lost = 0;
+size_t PageText::AppendDecoded(std::string_view text, const CodePage& code_page,
+                               Converter* converter, std::string* out) {
   converted_.clear();
-  for (size_t pos = 0; pos < text.size();) {
-    const size_t n = code_page.CharSize(text, pos);
-    const std::string_view character = text.substr(pos, n);
-    pos += n;
-    if (n == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
-      converted_.append(character);
-      continue;
-    }
-    piece_.clear();
-    if (converter != nullptr &&
-        converter->transcoder.Append(character, &piece_)) {
-      converted_.append(piece_);
-    } else {
-      lost += n;
-      // Marked as a byte no UTF-8 text has, to become U+FFFD below with
-      // the others; counted here, by its bytes.
-      converted_.push_back('\xFF');
-    }
-  }
+  const size_t lost = Decode(text, code_page, converter, &converted_);
   const size_t marks = AppendClean(converted_, out);
-  // AppendClean counted each mark as one byte; the marks' bytes are in
-  // `lost` already.
-  size_t marked = 0;
-  for (const char c : converted_) marked += c == '\xFF' ? 1 : 0;
-  return lost + (marks - marked);
+  return lost == 0 ? marks : MarkedLost(lost, marks, converted_);
+}
+
+size_t PageText::Decode(std::string_view text, const CodePage& code_page,
+                        Converter* converter, std::string* out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
+  // Room for what the characters' answers of at most three bytes take:
+  // three bytes for each byte of the text, as an answer is stored three
+  // bytes at a time. A longer answer makes room of its own.
+  size_t at = out->size();
+  out->resize(at + 3 * size);
+  char* to = out->data() + at;
+  size_t lost = 0;
+  size_t pos = 0;
+  while (pos < size) {
+    // ASCII as it is, eight bytes at a time while there are eight.
+    while (pos + 8 <= size) {
+      uint64_t eight;
+      std::memcpy(&eight, p + pos, 8);
+      if ((eight & 0x8080808080808080u) != 0) break;
+      std::memcpy(to, &eight, 8);
+      to += 8;
+      pos += 8;
+    }
+    while (pos < size && p[pos] < 0x80) *to++ = static_cast<char>(p[pos++]);
+    if (pos == size) break;
+    const size_t n = code_page.CharSize(text, pos);
+    Answer a = kLong;
+    if (converter != nullptr && n <= 2) {
+      Answer* answer = &converter->singles[p[pos]];
+      if (n == 2) {
+        std::unique_ptr<AnswerRow>& row = converter->pairs[p[pos]];
+        if (row == nullptr) row = std::make_unique<AnswerRow>();
+        answer = &(*row)[p[pos + 1]];
+      }
+      if (*answer == kNotAsked) *answer = Ask(text.substr(pos, n), converter);
+      a = *answer;
+    }
+    if ((a >> 24) - 1 < 3) {
+      // The common case: one to three bytes, stored as three.
+      to[0] = static_cast<char>(a & 0xFF);
+      to[1] = static_cast<char>((a >> 8) & 0xFF);
+      to[2] = static_cast<char>((a >> 16) & 0xFF);
+      to += a >> 24;
+    } else if (converter == nullptr || a == kNoConversion) {
+      *to++ = '\xFF';
+      lost += n;
+    } else {
+      at = static_cast<size_t>(to - out->data());
+      out->resize(at);
+      if (!converter->transcoder.Append(text.substr(pos, n), out)) {
+        out->push_back('\xFF');
+        lost += n;
+      }
+      at = out->size();
+      out->resize(at + 3 * (size - pos));
+      to = out->data() + at;
+    }
+    pos += n;
+  }
+  out->resize(static_cast<size_t>(to - out->data()));
+  return lost;
+}
+
+PageText::Answer PageText::Ask(std::string_view character,
+                               Converter* converter) {
+  piece_.clear();
+  if (!converter->transcoder.Append(character, &piece_)) return kNoConversion;
+  if (piece_.empty() || piece_.size() > 3) return kLong;
+  Answer a = static_cast<Answer>(piece_.size()) << 24;
+  for (size_t i = 0; i < piece_.size(); ++i)
+    a |= static_cast<Answer>(static_cast<unsigned char>(piece_[i])) << (8 * i);
+  return a;
 }
 
 void AppendEscaped(std::string_view text, std::string* out) {

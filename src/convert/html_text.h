@@ -3,7 +3,9 @@
 #ifndef PLIMBER_CONVERT_HTML_TEXT_H_
 #define PLIMBER_CONVERT_HTML_TEXT_H_
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,7 +20,10 @@ namespace plimber::html {
 inline constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 // A log's text in UTF-8 for the archive's pages, by the system's converter
-// (platform/transcode.h), readied once per code page.
+// (platform/transcode.h), readied once per code page. Every code page that
+// needs it is stateless, so a text converts as its characters do one by
+// one; the converter's answer for each character is kept the first time it
+// is asked, and a text is converted from those answers.
 class PageText {
  public:
   // Appends `text`, read in `code_page`, to *out in UTF-8. A character that
@@ -40,17 +45,35 @@ class PageText {
                      std::string* html, std::string* js, std::string* error);
 
  private:
+  // The converter's answer for one character: its UTF-8 bytes (at most
+  // three, the first in the lowest byte) and, in the top byte, how many
+  // there are, or one of the states below.
+  using Answer = uint32_t;
+  static constexpr Answer kNotAsked = 0;
+  static constexpr Answer kNoConversion = Answer{0xFF} << 24;
+  // Longer than three bytes: the converter is asked each time.
+  static constexpr Answer kLong = Answer{0xFE} << 24;
+  using AnswerRow = std::array<Answer, 256>;
   struct Converter {
     const CodePage* code_page = nullptr;
     platform::Utf8Transcoder transcoder;
-    bool tried = false;
     bool open = false;
+    // The answers for the characters of one byte, and for those of two by
+    // their first byte; a row is made when a character of it first comes.
+    AnswerRow singles{};
+    std::array<std::unique_ptr<AnswerRow>, 256> pairs;
   };
   Converter* Ready(const CodePage& code_page, std::string* error);
-  // Converts `text` character by character: the way for a text with bytes
-  // that do not convert.
-  size_t AppendByCharacter(std::string_view text, const CodePage& code_page,
-                           Converter* converter, std::string* out);
+  // Appends `text` to *out in UTF-8 character by character, as the
+  // converter answers; a character that does not convert becomes the byte
+  // 0xFF, which no UTF-8 text holds. Returns the bytes of those.
+  size_t Decode(std::string_view text, const CodePage& code_page,
+                Converter* converter, std::string* out);
+  // What the converter answers for the one character `character`.
+  Answer Ask(std::string_view character, Converter* converter);
+  // Converts `text` as Append does, by way of Decode.
+  size_t AppendDecoded(std::string_view text, const CodePage& code_page,
+                       Converter* converter, std::string* out);
 
   std::vector<std::unique_ptr<Converter>> converters_;
   std::string converted_, piece_, clean_;  // reused from text to text
