@@ -305,6 +305,12 @@ size_t PageText::AppendTwice(std::string_view text, const CodePage& code_page,
   Converter* converter = Ready(code_page, error);
   // ASCII is well-formed UTF-8 as it is; so is what the converter gives.
   if (IsAscii(text)) return html::AppendTwice(text, html, js);
+  if (converter != nullptr) {
+    const size_t html_size = html->size(), js_size = js->size();
+    if (AppendTwicePlain(text, code_page, converter, html, js)) return 0;
+    html->resize(html_size);
+    js->resize(js_size);
+  }
   converted_.clear();
   const size_t lost = Decode(text, code_page, converter, &converted_);
   if (lost == 0) return html::AppendTwice(converted_, html, js);
@@ -320,6 +326,23 @@ size_t PageText::AppendDecoded(std::string_view text, const CodePage& code_page,
   const size_t lost = Decode(text, code_page, converter, &converted_);
   const size_t marks = AppendClean(converted_, out);
   return lost == 0 ? marks : MarkedLost(lost, marks, converted_);
+}
+
+inline PageText::Answer PageText::AnswerFor(std::string_view text, size_t pos,
+                                            size_t n, Converter* converter) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  Answer* answer;
+  if (n == 1) {
+    answer = &converter->singles[p[pos]];
+  } else if (n == 2) {
+    std::unique_ptr<AnswerRow>& row = converter->pairs[p[pos]];
+    if (row == nullptr) row = std::make_unique<AnswerRow>();
+    answer = &(*row)[p[pos + 1]];
+  } else {
+    return kLong;
+  }
+  if (*answer == kNotAsked) *answer = Ask(text.substr(pos, n), converter);
+  return *answer;
 }
 
 size_t PageText::Decode(std::string_view text, const CodePage& code_page,
@@ -347,24 +370,15 @@ size_t PageText::Decode(std::string_view text, const CodePage& code_page,
     while (pos < size && p[pos] < 0x80) *to++ = static_cast<char>(p[pos++]);
     if (pos == size) break;
     const size_t n = code_page.CharSize(text, pos);
-    Answer a = kLong;
-    if (converter != nullptr && n <= 2) {
-      Answer* answer = &converter->singles[p[pos]];
-      if (n == 2) {
-        std::unique_ptr<AnswerRow>& row = converter->pairs[p[pos]];
-        if (row == nullptr) row = std::make_unique<AnswerRow>();
-        answer = &(*row)[p[pos + 1]];
-      }
-      if (*answer == kNotAsked) *answer = Ask(text.substr(pos, n), converter);
-      a = *answer;
-    }
-    if ((a >> 24) - 1 < 3) {
+    const Answer a = converter == nullptr ? kNoConversion
+                                          : AnswerFor(text, pos, n, converter);
+    if (Length(a) != 0) {
       // The common case: one to three bytes, stored as three.
       to[0] = static_cast<char>(a & 0xFF);
       to[1] = static_cast<char>((a >> 8) & 0xFF);
       to[2] = static_cast<char>((a >> 16) & 0xFF);
-      to += a >> 24;
-    } else if (converter == nullptr || a == kNoConversion) {
+      to += Length(a);
+    } else if (a == kNoConversion) {
       *to++ = '\xFF';
       lost += n;
     } else {
@@ -392,7 +406,148 @@ PageText::Answer PageText::Ask(std::string_view character,
   Answer a = static_cast<Answer>(piece_.size()) << 24;
   for (size_t i = 0; i < piece_.size(); ++i)
     a |= static_cast<Answer>(static_cast<unsigned char>(piece_[i])) << (8 * i);
+  // Not ASCII, one whole character, and none that a page cannot hold or
+  // that ends a line in a script.
+  if (piece_.size() >= 2 && Utf8CharSize(piece_, 0) == piece_.size()) {
+    const unsigned code = CodePoint(piece_, 0, piece_.size());
+    if (!IsNoText(code) && code != 0x2028 && code != 0x2029) a |= kPlain;
+  }
   return a;
+}
+
+namespace {
+
+// Text on its way to a string, gathered in a small buffer of its own and
+// appended in pieces, so that a character costs a few stores.
+class Gathered {
+ public:
+  explicit Gathered(std::string* out) : out_(out) {}
+  // Makes room for `n` bytes (at most kSize) to be put one by one.
+  void Room(size_t n) {
+    if (kSize - used_ < n) Flush();
+  }
+  void Put(char c) { buffer_[used_++] = c; }
+  // Puts the first `n` of three bytes, after Room(3).
+  void Put3(const char* three, size_t n) {
+    std::memcpy(buffer_ + used_, three, 3);
+    used_ += n;
+  }
+  void Put(std::string_view bytes) {
+    if (bytes.size() > kSize - used_) {
+      Flush();
+      if (bytes.size() > kSize / 2) {
+        out_->append(bytes);
+        return;
+      }
+    }
+    std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
+  void Flush() {
+    out_->append(buffer_, used_);
+    used_ = 0;
+  }
+
+  static constexpr size_t kSize = 512;
+
+ private:
+  std::string* out_;
+  char buffer_[kSize];
+  size_t used_ = 0;
+};
+
+// Where the pass of AppendTwicePlain stops in a text of a code page:
+// everything but the ASCII that both a page and a script hold as it is.
+constexpr ByteSet kPlainStops = MakeByteSet([](unsigned c) {
+  return c >= 0x80 || c < 0x20 || c == 0x7F || c == '&' || c == '<' ||
+         c == '>' || c == '"' || c == '\'' || c == '\\';
+});
+
+}  // namespace
+
+bool PageText::AppendTwicePlain(std::string_view text,
+                                const CodePage& code_page, Converter* converter,
+                                std::string* html, std::string* js) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
+  Gathered h(html), j(js);
+  const auto both = [&](std::string_view bytes) {
+    h.Put(bytes);
+    j.Put(bytes);
+  };
+  size_t pos = 0;
+  while (pos < size) {
+    const size_t stop = NextIn(kPlainStops, p, pos, size);
+    if (stop > pos) both(text.substr(pos, stop - pos));
+    if (stop == size) break;
+    pos = stop;
+    const unsigned char c = p[pos];
+    if (c >= 0x80) {
+      // A run of characters beyond ASCII, as most of a Japanese text is.
+      do {
+        const size_t n = code_page.CharSize(text, pos);
+        const Answer a = AnswerFor(text, pos, n, converter);
+        if ((a & kPlain) == 0) return false;
+        const char bytes[3] = {static_cast<char>(a & 0xFF),
+                               static_cast<char>((a >> 8) & 0xFF),
+                               static_cast<char>((a >> 16) & 0xFF)};
+        h.Room(3);
+        j.Room(3);
+        h.Put3(bytes, Length(a));
+        j.Put3(bytes, Length(a));
+        pos += n;
+      } while (pos < size && p[pos] >= 0x80);
+      continue;
+    }
+    // ASCII as html::AppendTwice takes it.
+    switch (c) {
+      case '\n':
+        h.Put("\n");
+        j.Put("\\n");
+        break;
+      case '\t':
+        h.Put("\t");
+        j.Put("\\x09");
+        break;
+      case '&':
+        h.Put("&amp;");
+        j.Put("&");
+        break;
+      case '>':
+        h.Put("&gt;");
+        j.Put(">");
+        break;
+      case '\'':
+        h.Put("&#39;");
+        j.Put("'");
+        break;
+      case '<':
+        h.Put("&lt;");
+        j.Put("\\x3c");
+        break;
+      case '"':
+        h.Put("&quot;");
+        j.Put("\\\"");
+        break;
+      case '\\':
+        h.Put("\\");
+        j.Put("\\\\");
+        break;
+      default:
+        if (c == '\r' && pos + 1 < size && p[pos + 1] == '\n') {
+          // CR LF: the LF alone stays.
+        } else {
+          std::string picture;
+          AppendControlPicture(c, &picture);
+          both(picture);
+        }
+        break;
+    }
+    ++pos;
+  }
+  h.Flush();
+  j.Flush();
+  return true;
 }
 
 void AppendEscaped(std::string_view text, std::string* out) {

@@ -47,12 +47,16 @@ class PageText {
  private:
   // The converter's answer for one character: its UTF-8 bytes (at most
   // three, the first in the lowest byte) and, in the top byte, how many
-  // there are, or one of the states below.
+  // there are (the low two bits) and whether the character goes into a page
+  // and a script as it is (kPlain); or one of the states below, which have
+  // no bytes.
   using Answer = uint32_t;
   static constexpr Answer kNotAsked = 0;
-  static constexpr Answer kNoConversion = Answer{0xFF} << 24;
+  static constexpr Answer kPlain = Answer{0x80} << 24;
+  static constexpr Answer kNoConversion = Answer{0x40} << 24;
   // Longer than three bytes: the converter is asked each time.
-  static constexpr Answer kLong = Answer{0xFE} << 24;
+  static constexpr Answer kLong = Answer{0x20} << 24;
+  static size_t Length(Answer a) { return (a >> 24) & 3; }
   using AnswerRow = std::array<Answer, 256>;
   struct Converter {
     const CodePage* code_page = nullptr;
@@ -71,6 +75,16 @@ class PageText {
                 Converter* converter, std::string* out);
   // What the converter answers for the one character `character`.
   Answer Ask(std::string_view character, Converter* converter);
+  // The answer for the character of `n` bytes at text[pos], asked the
+  // first time; kLong for a character of more than two bytes.
+  Answer AnswerFor(std::string_view text, size_t pos, size_t n,
+                   Converter* converter);
+  // AppendTwice in one pass over a text of a code page with a converter,
+  // taking ASCII and characters whose answer is kPlain. False, with *html
+  // and *js as they were, for a text with any other character.
+  bool AppendTwicePlain(std::string_view text, const CodePage& code_page,
+                        Converter* converter, std::string* html,
+                        std::string* js);
   // Converts `text` as Append does, by way of Decode.
   size_t AppendDecoded(std::string_view text, const CodePage& code_page,
                        Converter* converter, std::string* out);
