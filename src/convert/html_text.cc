@@ -305,12 +305,9 @@ size_t PageText::AppendTwice(std::string_view text, const CodePage& code_page,
   Converter* converter = Ready(code_page, error);
   // ASCII is well-formed UTF-8 as it is; so is what the converter gives.
   if (IsAscii(text)) return html::AppendTwice(text, html, js);
-  if (converter != nullptr) {
-    const size_t html_size = html->size(), js_size = js->size();
-    if (AppendTwicePlain(text, code_page, converter, html, js)) return 0;
-    html->resize(html_size);
-    js->resize(js_size);
-  }
+  if (converter != nullptr &&
+      AppendTwicePlain(text, code_page, converter, html, js))
+    return 0;
   converted_.clear();
   const size_t lost = Decode(text, code_page, converter, &converted_);
   if (lost == 0) return html::AppendTwice(converted_, html, js);
@@ -422,11 +419,10 @@ namespace {
 class Gathered {
  public:
   explicit Gathered(std::string* out) : out_(out) {}
-  // Makes room for `n` bytes (at most kSize) to be put one by one.
+  // Makes room for `n` bytes (at most kSize).
   void Room(size_t n) {
     if (kSize - used_ < n) Flush();
   }
-  void Put(char c) { buffer_[used_++] = c; }
   // Puts the first `n` of three bytes, after Room(3).
   void Put3(const char* three, size_t n) {
     std::memcpy(buffer_ + used_, three, 3);
@@ -470,6 +466,7 @@ bool PageText::AppendTwicePlain(std::string_view text,
                                 std::string* html, std::string* js) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const size_t size = text.size();
+  const size_t html_size = html->size(), js_size = js->size();
   Gathered h(html), j(js);
   const auto both = [&](std::string_view bytes) {
     h.Put(bytes);
@@ -487,7 +484,11 @@ bool PageText::AppendTwicePlain(std::string_view text,
       do {
         const size_t n = code_page.CharSize(text, pos);
         const Answer a = AnswerFor(text, pos, n, converter);
-        if ((a & kPlain) == 0) return false;
+        if ((a & kPlain) == 0) {
+          html->resize(html_size);
+          js->resize(js_size);
+          return false;
+        }
         const char bytes[3] = {static_cast<char>(a & 0xFF),
                                static_cast<char>((a >> 8) & 0xFF),
                                static_cast<char>((a >> 16) & 0xFF)};

@@ -40,7 +40,8 @@ class PageText {
 
   // Appends `text` as Append gives it, escaped for a page (AppendEscaped)
   // to *html and as the inside of a JavaScript string (AppendJsString) to
-  // *js, with one pass over the converted text; returns what Append does.
+  // *js, in one pass where every character converts as it is; returns
+  // what Append does.
   size_t AppendTwice(std::string_view text, const CodePage& code_page,
                      std::string* html, std::string* js, std::string* error);
 
@@ -69,8 +70,9 @@ class PageText {
   };
   Converter* Ready(const CodePage& code_page, std::string* error);
   // Appends `text` to *out in UTF-8 character by character, as the
-  // converter answers; a character that does not convert becomes the byte
-  // 0xFF, which no UTF-8 text holds. Returns the bytes of those.
+  // converter answers; a character that does not convert (every character
+  // beyond ASCII, without a converter) becomes the byte 0xFF, which no
+  // UTF-8 text holds. Returns the bytes of those.
   size_t Decode(std::string_view text, const CodePage& code_page,
                 Converter* converter, std::string* out);
   // What the converter answers for the one character `character`.
