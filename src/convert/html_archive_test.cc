@@ -72,14 +72,20 @@ TEST(HtmlTextTest, ConvertsAndShowsWhatDoesNotConvert) {
 // escaped for the page and for the script, however it came to be: whole,
 // character by character, or where nothing converts.
 TEST(HtmlTextTest, BodiesAreTheTextEscapedForThePageAndTheScript) {
-  const std::string r(kReplacement);
+  // A character of three bytes; Windows' converter has no JIS X 0212.
+  const std::string third_plane = "\x8F\xB0\xA1";
+  platform::Utf8Transcoder system;
+  std::string ignored;
+  const bool third_plane_converts = system.Open(EucJp().System, &ignored) &&
+                                    system.Append(third_plane, &ignored);
   const TextCase cases[] = {
       {"markup in Shift_JIS", ShiftJis(),
        "<a href=\"x\">&'\\</a>\r\n\x82\xA0\t\x83\x5C", "", 0},
       {"bytes that do not convert beside markup", ShiftJis(),
        "<\xFD>\x82\xA0\x80\"\x82", "", 3},
       {"controls and lines", ShiftJis(), "a\x01\r\nb\rc\x7F\n", "", 0},
-      {"EUC-JP with a third plane", EucJp(), "\xA4\xA2<\x8F\xB0\xA1&", "", 0},
+      {"EUC-JP with a third plane", EucJp(), "\xA4\xA2<" + third_plane + "&",
+       "", third_plane_converts ? 0u : 3u},
       {"UTF-8 line separators and noncharacters", Utf8(),
        "a\xE2\x80\xA8"
        "b\xE2\x80\xA9\xEF\xBF\xBE<",
