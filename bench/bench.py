@@ -102,6 +102,7 @@ class Tool:
         self.clean()
         # /usr/bin/time's own share is a millisecond at most.
         self.user = usage.ru_utime
+        self.system = usage.ru_stime
         return seconds, peak
 
 
@@ -258,11 +259,34 @@ def bench_scale(scratch, build, rounds):
     return lines_rows
 
 
-def bench_html(scratch, build, rounds):
+def html_rows(label, pairs):
+    """The rows of one build's pairs of runs: (seconds, peak KiB, CPU
+    seconds) without --html and with it, round by round."""
+    ratios = [h[0] / p[0] for p, h in pairs]
+    cpu_ratios = [h[2] / p[2] for p, h in pairs]
+    peak = [statistics.median(run[1] for run in side) for side in zip(*pairs)]
+    cpu = [statistics.median(run[2] for run in side) for side in zip(*pairs)]
+    return [
+        "| %s, --html against the same run without it (default workers) "
+        "| %.2f x (%s) | at most 2 x |" % (
+            label, statistics.median(ratios), spread(ratios)),
+        "| %s, CPU time (user and system) with --html against without "
+        "| %.2f x (%s; %.1f s against %.1f s) | (what a shared machine's "
+        "load moves least) |" % (
+            label, statistics.median(cpu_ratios), spread(cpu_ratios),
+            cpu[1], cpu[0]),
+        "| %s, peak memory with --html against without | %.2f x (%.1f MiB "
+        "against %.1f MiB) | at most 1.5 x |" % (
+            label, peak[1] / peak[0], peak[1] / 1024, peak[0] / 1024),
+    ]
+
+
+def bench_html(scratch, build, rounds, compare=None):
     """The HTML archive: the large corpus with --html beside the same run
-    without it, pair by pair; the small corpus's archive beside mhonarc on
-    the same messages (an mbox of --mime --utf-8); and how long a search
-    takes in Chromium in the large corpus's archive."""
+    without it, pair by pair (and so for the compared plimber-cli, in the
+    same rounds); the small corpus's archive beside mhonarc on the same
+    messages (an mbox of --mime --utf-8); and how long a search takes in
+    Chromium in the large corpus's archive."""
     cli = [os.path.join(build, "plimber-cli"), "--yes", "--full-auto", "-q",
            "-n", str(NAME_LENGTH)]
     out = []
@@ -270,27 +294,27 @@ def bench_html(scratch, build, rounds):
     logs_dir = os.path.join(large, "logs")
     logs = files_in(logs_dir, ".log")
     site = os.path.join(logs_dir, "site")
-    plain = Tool("plimber", cli + logs, logs_dir)
-    html = Tool("plimber --html", cli + ["--html", site] + logs, logs_dir)
-    plain.run(), html.run()
-    ratios, peaks = [], {"plain": [], "html": []}
+    builds = [("large corpus", cli)]
+    if compare:
+        builds.append(("compared, large corpus", [compare] + cli[1:]))
+    tools = [(label, Tool("plimber", argv + logs, logs_dir),
+              Tool("plimber --html", argv + ["--html", site] + logs,
+                   logs_dir)) for label, argv in builds]
+    for _, plain, html in tools:
+        plain.run(), html.run()
+    pairs = {label: [] for label, _, _ in tools}
     for r in range(rounds):
-        pair = (plain, html) if r % 2 == 0 else (html, plain)
-        result = {t.name: t.run() for t in pair}
-        ratios.append(result[html.name][0] / result[plain.name][0])
-        peaks["plain"].append(result[plain.name][1])
-        peaks["html"].append(result[html.name][1])
-        print("  html round %d/%d: %.2fx" % (r + 1, rounds, ratios[-1]),
-              file=sys.stderr)
-    memory = statistics.median(peaks["html"]) / statistics.median(
-        peaks["plain"])
-    out.append("| large corpus, --html against the same run without it "
-               "(default workers) | %.2f x (%s) | at most 2 x |" % (
-                   statistics.median(ratios), spread(ratios)))
-    out.append("| large corpus, peak memory with --html against without "
-               "| %.2f x (%.1f MiB against %.1f MiB) | at most 1.5 x |" % (
-                   memory, statistics.median(peaks["html"]) / 1024,
-                   statistics.median(peaks["plain"]) / 1024))
+        for label, plain, html in tools:
+            runs = {}
+            for t in (plain, html) if r % 2 == 0 else (html, plain):
+                seconds, peak = t.run()
+                runs[t] = (seconds, peak, t.user + t.system)
+            pairs[label].append((runs[plain], runs[html]))
+            print("  %s, html round %d/%d: %.2fx" % (
+                label, r + 1, rounds, runs[html][0] / runs[plain][0]),
+                file=sys.stderr)
+    for label, _, _ in tools:
+        out += html_rows(label, pairs[label])
 
     small = make_corpus(scratch, "small", *CORPORA["small"], 1)
     small_logs_dir = os.path.join(small, "logs")
@@ -423,7 +447,8 @@ def main():
                    args.rounds)
         out.append("| what | figure | goal |")
         out.append("|---|---|---|")
-        rows = bench_html(args.scratch, args.build, args.rounds)
+        rows = bench_html(args.scratch, args.build, args.rounds,
+                          args.compare)
         out += rows
         print("\n".join(rows), file=sys.stderr)
 

@@ -33,7 +33,7 @@ constexpr char kStyleFile[] = "style.css";
 constexpr char kScriptFile[] = "archive.js";
 
 // Text on its way to a file is written out in pieces of about this size.
-constexpr size_t kChunk = size_t{256} << 10;
+constexpr size_t kChunk = size_t{32} << 10;
 
 constexpr char kMarkerText[] =
     "This folder is an HTML archive of forum logs, written by plimber-cli.\n"
@@ -92,57 +92,58 @@ std::string LogFolderName(std::string_view file_name,
   }
 }
 
-// "1999/03/01 22:40", as far as the log gives a date and a time.
-std::string ShownDate(const LogDate& date, const LogTime& time,
-                      std::string_view date_text, std::string_view time_text) {
-  std::string out;
-  if (date.IsCalendarDate()) {
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d", date.Year,
-                  date.Month, date.Day);
-    out = buffer;
-  } else {
-    out = date_text;
-  }
-  if (time.IsTimeOfDay()) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d", time.Hour, time.Minute);
-    if (!out.empty()) out.push_back(' ');
-    out.append(buffer);
-  } else if (!time_text.empty()) {
-    if (!out.empty()) out.push_back(' ');
-    out.append(time_text);
-  }
-  return out;
+// Appends `n` (not negative) in at least `width` digits.
+void AppendDigits(int n, int width, std::string* out) {
+  char digits[12];
+  int at = sizeof digits;
+  unsigned v = n < 0 ? 0u : static_cast<unsigned>(n);
+  do {
+    digits[--at] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0 || static_cast<int>(sizeof digits) - at < width);
+  out->append(digits + at, sizeof digits - static_cast<size_t>(at));
 }
 
-// The machine-readable form of a calendar date and time, for <time>.
-std::string DateTimeAttribute(const LogDate& date, const LogTime& time) {
-  if (!date.IsCalendarDate()) return {};
-  char buffer[64];
-  if (time.IsTimeOfDay()) {
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d", date.Year,
-                  date.Month, date.Day, time.Hour, time.Minute);
-  } else {
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date.Year,
-                  date.Month, date.Day);
-  }
-  return buffer;
+// "1999-03-01T22:40": the machine-readable form of a calendar date and
+// time, for <time>; nothing for a message without a calendar date.
+void AppendDateTimeAttribute(const DateKey& key, std::string* out) {
+  AppendDigits(key.Year, 4, out);
+  out->push_back('-');
+  AppendDigits(key.Month, 2, out);
+  out->push_back('-');
+  AppendDigits(key.Day, 2, out);
+  if (key.Hour < 0) return;
+  out->push_back('T');
+  AppendDigits(key.Hour, 2, out);
+  out->push_back(':');
+  AppendDigits(key.Minute, 2, out);
 }
 
-// The start of every page: `title` is plain text, `root` the way to the
-// archive's top ("" or "../").
-void AppendPageStart(std::string_view title, std::string_view root,
-                     std::string_view body_class, std::string* out) {
+// The start of every page up to its title, which the caller appends
+// escaped; then AppendPageHead.
+void AppendPageStart(std::string* out) {
   out->append(
       "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, "
       "initial-scale=1\">\n<meta name=\"color-scheme\" content=\"light "
       "dark\">\n<meta name=\"generator\" content=\"plimber-cli\">\n<title>");
-  AppendEscaped(title, out);
+}
+
+// The rest of the page's head: `root` is the way to the archive's top (""
+// or "../").
+void AppendPageHead(std::string_view root, std::string_view body_class,
+                    std::string* out) {
   out->append("</title>\n<link rel=\"stylesheet\" href=\"");
   out->append(root).append(kStyleFile).append("\">\n</head>\n<body class=\"");
   out->append(body_class).append("\">\n");
+}
+
+// The start of a page whose title is the plain text `title`.
+void AppendPageStart(std::string_view title, std::string_view root,
+                     std::string_view body_class, std::string* out) {
+  AppendPageStart(out);
+  AppendEscaped(title, out);
+  AppendPageHead(root, body_class, out);
 }
 
 void AppendPageEnd(std::string_view root, bool script, std::string* out) {
@@ -170,25 +171,69 @@ void AppendSearchBox(std::string_view bases, std::string_view what,
       "<div id=\"results\" class=\"results\" aria-live=\"polite\"></div>\n");
 }
 
-void AppendTime(std::string_view shown, std::string_view attribute,
-                std::string* out) {
+// A message's date as shown, in <time> when it is a calendar date.
+void AppendTime(std::string_view shown, const DateKey& key, std::string* out) {
   if (shown.empty()) return;
-  if (attribute.empty()) {
+  if (!key.Dated) {
     out->append("<span class=\"date\">");
     AppendEscaped(shown, out);
     out->append("</span>");
     return;
   }
-  out->append("<time class=\"date\" datetime=\"").append(attribute);
+  out->append("<time class=\"date\" datetime=\"");
+  AppendDateTimeAttribute(key, out);
   out->append("\">");
   AppendEscaped(shown, out);
   out->append("</time>");
 }
 
+// A file of the archive written piece by piece: its text is appended to
+// Text() and goes to the file whenever Flush finds it about kChunk long.
+// A failure is kept in Error(); the file is then discarded.
+class ChunkedFile {
+ public:
+  bool Open(std::string path) {
+    path_ = std::move(path);
+    return file_.Open(path_, &error_);
+  }
+  const std::string& Path() const { return path_; }
+  const platform::FileError& Error() const { return error_; }
+  std::string& Text() { return text_; }
+  bool Flush() { return text_.size() < kChunk || WriteText(); }
+  bool Close() {
+    if (!WriteText() || !file_.Commit(&error_)) return false;
+    std::string().swap(text_);
+    return true;
+  }
+  void Discard() {
+    file_.Discard();
+    std::string().swap(text_);
+  }
+
+ private:
+  bool WriteText() {
+    if (!file_.Write(text_, &error_)) return false;
+    text_.clear();
+    return true;
+  }
+
+  std::string path_;
+  platform::OutputFile file_;
+  std::string text_;
+  platform::FileError error_;
+};
+
 }  // namespace
 
-// One log's part: each message's fields in a compact entry and its body,
-// in UTF-8, in a spill file of the log's folder; at Finish the pages.
+// One log's part. Each message's texts, as the log has them and as the
+// pages show them, go one after another into one string, and its entry
+// holds where they end. Its search data is written as the messages come,
+// as it needs nothing of the other messages. Its page needs the whole log
+// (its replies, the previous and next message by date and by thread, and
+// whether the message it answers comes later or not at all), so the body,
+// converted and escaped for the page, waits for Finish: in memory, and in
+// a spill file of the log's folder once the bodies outgrow kChunk. At
+// Finish the pages are written, reading the bodies back in order.
 class HtmlArchive::Part : public LogSink {
  public:
   Part(HtmlArchive& archive, const SinkLog& log, std::string folder,
@@ -200,12 +245,20 @@ class HtmlArchive::Part : public LogSink {
         folder_(std::move(folder)),
         failures_(failures) {}
 
-  ~Part() override { spill_.Discard(); }
+  ~Part() override {
+    spill_.Discard();
+    search_.Discard();
+  }
 
   bool Open() {
     platform::FileError reason;
-    if (!spill_.Open(platform::JoinPath(folder_, kSpill), &reason))
-      return Fail(platform::JoinPath(folder_, kSpill), reason);
+    if (!pages_.Open(folder_, &reason)) return Fail(folder_, reason);
+    if (!search_.Open(platform::JoinPath(folder_, kSearchData)))
+      return Fail(search_.Path(), search_.Error());
+    std::string& data = search_.Text();
+    data = "plimberSearch.take(\"";
+    AppendJsString(name_, &data);
+    data.append("\",[\n");
     return true;
   }
 
@@ -213,14 +266,23 @@ class HtmlArchive::Part : public LogSink {
   void Finish(LogReport& report) override;
 
  private:
+  // A message's texts, in the order they stand in texts_.
+  enum Text {
+    kRawNumber,  // the number as the log has it, to match replies
+    kRawReply,   // the number it answers, as the log has it
+    kNumber,     // the number as shown, with the suffix
+    kReply,      // the number it answers, as shown
+    kPage,       // its page's file name
+    kHandle,
+    kId,
+    kSubject,
+    kDate,  // "1999/03/01 22:40", as far as the log gives them
+    kTextCount
+  };
   struct Entry {
-    std::string RawNumber, RawReply;  // as the log has them, to match
-    std::string Number;               // as shown, with the suffix
-    std::string Reply;                // the reply number as shown
-    std::string Page;                 // the page's file name
-    std::string Handle, Id, Subject, Date, DateAttribute;
+    size_t End[kTextCount];  // where each of its texts ends in texts_
     DateKey Key;
-    uint64_t BodyEnd = 0;  // where its body ends in the spill
+    uint64_t BodyEnd = 0;  // where its page's body ends among the bodies
   };
 
   bool Fail(std::string_view path, const platform::FileError& reason) {
@@ -236,31 +298,62 @@ class HtmlArchive::Part : public LogSink {
     if (!failed_) archive_.Fail(std::move(failure), *failures_);
     failed_ = true;
     spill_.Discard();
+    search_.Discard();
+    std::string().swap(bodies_);
     return false;
   }
   bool Stopped() const { return failed_ || archive_.Failed(); }
-  std::string Converted(std::string_view bytes) {
-    std::string out;
-    replacements_ += text_.Append(bytes, code_page_, &out, &convert_error_);
-    return out;
+  std::string SpillPath() const { return platform::JoinPath(folder_, kSpill); }
+  // Appends `bytes` of the log, in UTF-8, to *out.
+  void Convert(std::string_view bytes, std::string* out) {
+    replacements_ += text_.Append(bytes, code_page_, out, &convert_error_);
   }
+  std::string_view Of(int32_t m, Text text) const {
+    const Entry& e = entries_[static_cast<size_t>(m)];
+    const size_t begin =
+        text > 0
+            ? e.End[text - 1]
+            : (m > 0 ? entries_[static_cast<size_t>(m) - 1].End[kTextCount - 1]
+                     : 0);
+    return std::string_view(texts_).substr(begin, e.End[text] - begin);
+  }
+  std::string_view SubjectShown(int32_t m) const {
+    const std::string_view subject = Of(m, kSubject);
+    return subject.empty() ? std::string_view("（件名なし）") : subject;
+  }
+  const DateKey& KeyOf(int32_t m) const {
+    return entries_[static_cast<size_t>(m)].Key;
+  }
+  // A message page, written relative to the log's folder, which is open.
   bool WriteFile(std::string_view name, std::string_view text) {
     platform::FileError reason;
-    const std::string path = platform::JoinPath(folder_, name);
-    if (platform::WriteWholeFile(path, text, &reason)) return true;
-    return Fail(path, reason);
+    platform::WriteOutcome outcome;
+    if (pages_.Write(name, text, &outcome, &reason)) return true;
+    return Fail(platform::JoinPath(folder_, name), reason);
   }
-  bool ReadBody(platform::InputFile& spill, size_t size, std::string* body);
+  bool ReadBody(platform::InputFile* spill, size_t size,
+                std::string_view* body);
   void AppendLink(int32_t m, std::string* out) const;
   void AppendListItem(int32_t m, std::string* out) const;
   void AppendMessagePage(int32_t m, std::string_view body, std::string* out);
   void AppendIndexStart(std::string_view title, std::string_view current,
                         std::string* out) const;
-  void AppendThreadIndex(std::string* out) const;
-  void AppendDateIndex(std::string* out) const;
-  void AppendAuthorIndex(std::string* out) const;
-  void AppendSearchEntry(const Entry& e, std::string_view body,
-                         std::string* out) const;
+  // The index pages, each written as it is made: false when the file
+  // failed.
+  using IndexMaker = bool (Part::*)(ChunkedFile*) const;
+  bool WriteIndex(std::string_view name, IndexMaker make) {
+    ChunkedFile file;
+    if (file.Open(platform::JoinPath(folder_, name)) && (this->*make)(&file) &&
+        file.Close())
+      return true;
+    return Fail(file.Path(), file.Error());
+  }
+  bool AppendThreadIndex(ChunkedFile* file) const;
+  bool AppendDateIndex(ChunkedFile* file) const;
+  bool AppendAuthorIndex(ChunkedFile* file) const;
+  // The start of its search entry, up to where the body goes: `["number",
+  // "page", "subject", "handle", "id", "date", "`.
+  void AppendSearchFields(int32_t m, std::string* out) const;
 
   HtmlArchive& archive_;
   const size_t index_;
@@ -273,12 +366,17 @@ class HtmlArchive::Part : public LogSink {
   PageText text_;
   std::string convert_error_;
   size_t replacements_ = 0;
-  size_t told_ = 0;  // the replacements the archive has heard of
+  std::string texts_;
   std::vector<Entry> entries_;
+  ChunkedFile search_;
+  // The bodies of the pages: those not yet in the spill, and while the
+  // pages are written, those read back from it.
+  std::string bodies_;
+  size_t read_at_ = 0;  // the next body read back begins here in bodies_
   platform::OutputFile spill_;
-  std::string pending_;  // the spill's text on its way to the file
-  uint64_t spilled_ = 0;
-  std::string body_;  // reused from message to message
+  bool spilling_ = false;
+  uint64_t spilled_ = 0;          // bytes of bodies in the spill
+  platform::OutputFolder pages_;  // the log's folder, for its pages
 
   Threads threads_;
   std::vector<int32_t> by_date_;
@@ -288,105 +386,156 @@ class HtmlArchive::Part : public LogSink {
 Taken HtmlArchive::Part::Add(OutgoingMessage& message) {
   if (Stopped()) return Taken::kTaken;
   const MessageFields& f = message.Fields();
+  const size_t texts_before = texts_.size();
   try {
-    Entry& e = entries_.emplace_back();
-    e.RawNumber = f.MessageNumber;
-    e.RawReply = f.ReplyNumber;
-    e.Number = Converted(f.MessageNumber);
-    e.Number.append(message.Suffix());
-    if (!f.ReplyNumber.empty()) e.Reply = Converted(f.ReplyNumber);
-    std::string page =
-        EmlFileName(code_page_, f.MessageNumber, message.Suffix());
-    page.resize(page.size() - 4);  // ".eml"
-    if (page.empty() || page[0] < '0' || page[0] > '9') page.insert(0, "m");
-    e.Page = page.append(".html");
-    e.Handle = Converted(f.HandleName);
-    while (!e.Handle.empty() && e.Handle.back() == ' ') e.Handle.pop_back();
-    e.Id = Converted(f.SenderId);
-    e.Subject = Converted(f.Subject);
-    e.Date =
-        ShownDate(f.MessageDate, f.MessageTime, Converted(f.MessageDate.Text),
-                  Converted(f.MessageTime.Text));
-    e.DateAttribute = DateTimeAttribute(f.MessageDate, f.MessageTime);
-    e.Key = {f.MessageDate.IsCalendarDate(),
-             f.MessageDate.Year,
-             f.MessageDate.Month,
-             f.MessageDate.Day,
-             f.MessageTime.Hour,
-             f.MessageTime.Minute};
-    const size_t before = pending_.size();
+    Entry e;
+    std::string& t = texts_;
+    t.append(f.MessageNumber);
+    e.End[kRawNumber] = t.size();
+    t.append(f.ReplyNumber);
+    e.End[kRawReply] = t.size();
+    Convert(f.MessageNumber, &t);
+    t.append(message.Suffix());
+    e.End[kNumber] = t.size();
+    Convert(f.ReplyNumber, &t);
+    e.End[kReply] = t.size();
+    const size_t page = t.size();
+    t.append(EmlFileName(code_page_, f.MessageNumber, message.Suffix()));
+    t.resize(t.size() - 4);  // ".eml"
+    if (t.size() == page || t[page] < '0' || t[page] > '9') t.insert(page, "m");
+    t.append(".html");
+    e.End[kPage] = t.size();
+    Convert(f.HandleName, &t);
+    while (t.size() > e.End[kPage] && t.back() == ' ') t.pop_back();
+    e.End[kHandle] = t.size();
+    Convert(f.SenderId, &t);
+    e.End[kId] = t.size();
+    Convert(f.Subject, &t);
+    e.End[kSubject] = t.size();
+    const LogDate& date = f.MessageDate;
+    const LogTime& time = f.MessageTime;
+    const size_t date_begin = t.size();
+    if (date.IsCalendarDate()) {
+      AppendDigits(date.Year, 4, &t);
+      t.push_back('/');
+      AppendDigits(date.Month, 2, &t);
+      t.push_back('/');
+      AppendDigits(date.Day, 2, &t);
+    } else {
+      Convert(date.Text, &t);
+    }
+    if (time.IsTimeOfDay() || !time.Text.empty()) {
+      const bool blank = t.size() > date_begin;
+      if (blank) t.push_back(' ');
+      if (time.IsTimeOfDay()) {
+        AppendDigits(time.Hour, 2, &t);
+        t.push_back(':');
+        AppendDigits(time.Minute, 2, &t);
+      } else {
+        Convert(time.Text, &t);
+      }
+    }
+    e.End[kDate] = t.size();
+    e.Key = {date.IsCalendarDate(),
+             date.Year,
+             date.Month,
+             date.Day,
+             time.Hour,
+             time.Minute};
+    // Its search entry, with the body, which is converted once and goes
+    // escaped both to the search entry and to the bodies of the pages.
+    std::string& data = search_.Text();
+    entries_.push_back(e);
+    AppendSearchFields(static_cast<int32_t>(entries_.size() - 1), &data);
     replacements_ +=
-        text_.Append(f.Body, code_page_, &pending_, &convert_error_);
-    spilled_ += pending_.size() - before;
-    e.BodyEnd = spilled_;
+        text_.AppendTwice(f.Body, code_page_, &bodies_, &data, &convert_error_);
+    data.append("\"],\n");
+    entries_.back().BodyEnd = spilled_ + bodies_.size();
   } catch (const std::bad_alloc&) {
+    texts_.resize(texts_before);
     Fail(folder_, Reason::kNotEnoughMemory);
     return Taken::kTaken;
   }
-  if (pending_.size() >= kChunk) {
-    platform::FileError reason;
-    if (!spill_.Write(pending_, &reason)) {
-      Fail(platform::JoinPath(folder_, kSpill), reason);
+  if (!search_.Flush()) {
+    Fail(search_.Path(), search_.Error());
+    return Taken::kTaken;
+  }
+  platform::FileError reason;
+  if (bodies_.size() >= kChunk) {
+    if (!spilling_ && !spill_.Open(SpillPath(), &reason)) {
+      Fail(SpillPath(), reason);
       return Taken::kTaken;
     }
-    pending_.clear();
+    spilling_ = true;
+    if (!spill_.Write(bodies_, &reason)) {
+      Fail(SpillPath(), reason);
+      return Taken::kTaken;
+    }
+    spilled_ += bodies_.size();
+    bodies_.clear();
   }
   return Taken::kTaken;
 }
 
-bool HtmlArchive::Part::ReadBody(platform::InputFile& spill, size_t size,
-                                 std::string* body) {
-  body->resize(size);
-  size_t filled = 0;
-  while (filled < size) {
-    size_t got = 0;
-    platform::FileError reason;
-    if (!spill.Read(body->data() + filled, size - filled, &got, &reason))
-      return Fail(platform::JoinPath(folder_, kSpill), reason);
-    if (got == 0)
-      return Fail(platform::JoinPath(folder_, kSpill), Reason::kCutShort);
-    filled += got;
+bool HtmlArchive::Part::ReadBody(platform::InputFile* spill, size_t size,
+                                 std::string_view* body) {
+  if (bodies_.size() - read_at_ < size) {
+    bodies_.erase(0, read_at_);
+    read_at_ = 0;
+    while (bodies_.size() < size) {
+      const size_t have = bodies_.size();
+      bodies_.resize(std::max(size, kChunk));
+      size_t got = 0;
+      platform::FileError reason;
+      const bool read = spill->Read(bodies_.data() + have,
+                                    bodies_.size() - have, &got, &reason);
+      bodies_.resize(have + got);
+      if (!read) return Fail(SpillPath(), reason);
+      if (got == 0) return Fail(SpillPath(), Reason::kCutShort);
+    }
   }
+  *body = std::string_view(bodies_).substr(read_at_, size);
+  read_at_ += size;
   return true;
 }
 
 void HtmlArchive::Part::AppendLink(int32_t m, std::string* out) const {
-  const Entry& e = entries_[static_cast<size_t>(m)];
   out->append("<a href=\"");
-  AppendLinkName(e.Page, out);
+  AppendLinkName(Of(m, kPage), out);
   out->append("\">No. ");
-  AppendEscaped(e.Number, out);
-  out->append(" ");
-  AppendEscaped(e.Subject.empty() ? std::string_view("（件名なし）")
-                                  : std::string_view(e.Subject),
-                out);
+  AppendEscaped(Of(m, kNumber), out);
+  out->push_back(' ');
+  AppendEscaped(SubjectShown(m), out);
   out->append("</a>");
 }
 
 // A message in a list: the link, the handle and the date.
 void HtmlArchive::Part::AppendListItem(int32_t m, std::string* out) const {
-  const Entry& e = entries_[static_cast<size_t>(m)];
   AppendLink(m, out);
   out->append(" <span class=\"who\">");
-  AppendEscaped(e.Handle, out);
+  AppendEscaped(Of(m, kHandle), out);
   out->append("</span> ");
-  AppendTime(e.Date, e.DateAttribute, out);
+  AppendTime(Of(m, kDate), KeyOf(m), out);
 }
 
 void HtmlArchive::Part::AppendMessagePage(int32_t m, std::string_view body,
                                           std::string* out) {
-  const Entry& e = entries_[static_cast<size_t>(m)];
-  const std::string_view subject =
-      e.Subject.empty() ? std::string_view("（件名なし）") : e.Subject;
+  const std::string_view subject = SubjectShown(m);
+  const std::string_view number = Of(m, kNumber);
   out->clear();
-  AppendPageStart(std::string(subject) + " — " + name_ + " No. " + e.Number,
-                  "../", "message", out);
+  AppendPageStart(out);
+  AppendEscaped(subject, out);
+  out->append(" — ");
+  AppendEscaped(name_, out);
+  out->append(" No. ");
+  AppendEscaped(number, out);
+  AppendPageHead("../", "message", out);
   out->append(
       "<header class=\"site\">\n<nav class=\"crumbs\" aria-label=\"現在地\">"
       "<a href=\"../index.html\">ログ一覧</a> › <a href=\"index.html\">");
   AppendEscaped(name_, out);
   out->append("</a> › No. ");
-  AppendEscaped(e.Number, out);
+  AppendEscaped(number, out);
   out->append(
       "</nav>\n<nav class=\"views\" aria-label=\"一覧\"><a "
       "href=\"index.html\">スレッド</a> <a href=\"dates.html\">日付順</a> <a "
@@ -395,32 +544,31 @@ void HtmlArchive::Part::AppendMessagePage(int32_t m, std::string_view body,
   AppendEscaped(subject, out);
   out->append(
       "</h1>\n<dl class=\"fields\">\n<dt>投稿者</dt><dd><span class=\"who\">");
-  AppendEscaped(e.Handle, out);
+  AppendEscaped(Of(m, kHandle), out);
   out->append("</span> <span class=\"id\">");
-  AppendEscaped(e.Id, out);
+  AppendEscaped(Of(m, kId), out);
   out->append("</span></dd>\n<dt>日時</dt><dd>");
-  AppendTime(e.Date, e.DateAttribute, out);
+  AppendTime(Of(m, kDate), KeyOf(m), out);
   out->append("</dd>\n<dt>ログ</dt><dd>");
   AppendEscaped(name_, out);
   out->append(" の No. ");
-  AppendEscaped(e.Number, out);
+  AppendEscaped(number, out);
   out->append("</dd>\n");
   const int32_t parent = threads_.Parent[static_cast<size_t>(m)];
   if (parent != kNoMessage) {
     out->append("<dt>返信先</dt><dd>");
     AppendListItem(parent, out);
     out->append("</dd>\n");
-  } else if (!e.RawReply.empty()) {
+  } else if (!Of(m, kRawReply).empty()) {
     out->append("<dt>返信先</dt><dd>No. ");
-    AppendEscaped(e.Reply, out);
+    AppendEscaped(Of(m, kReply), out);
     out->append(threads_.ParentMissing[static_cast<size_t>(m)]
                     ? "（このログにはありません）"
                     : "（この投稿自身、または返信の輪）");
     out->append("</dd>\n");
   }
-  out->append("</dl>\n<pre class=\"body\">");
-  AppendEscaped(body, out);
-  out->append("</pre>\n");
+  // The body is escaped already.
+  out->append("</dl>\n<pre class=\"body\">").append(body).append("</pre>\n");
   const int32_t first_reply = threads_.FirstReply[static_cast<size_t>(m)];
   if (first_reply != kNoMessage) {
     out->append("<section class=\"replies\">\n<h2>返信</h2>\n<ul>\n");
@@ -439,20 +587,16 @@ void HtmlArchive::Part::AppendMessagePage(int32_t m, std::string_view body,
     const int32_t at = place[static_cast<size_t>(m)];
     out->append("<p><span class=\"label\">").append(label).append("</span> ");
     if (at > 0) {
-      const Entry& p =
-          entries_[static_cast<size_t>(order[static_cast<size_t>(at) - 1])];
       out->append("<a href=\"");
-      AppendLinkName(p.Page, out);
+      AppendLinkName(Of(order[static_cast<size_t>(at) - 1], kPage), out);
       out->append(rel ? "\" rel=\"prev\">← 前" : "\">← 前").append("</a>");
     } else {
       out->append("<span class=\"none\">← 前</span>");
     }
     out->append(" ");
     if (static_cast<size_t>(at) + 1 < order.size()) {
-      const Entry& n =
-          entries_[static_cast<size_t>(order[static_cast<size_t>(at) + 1])];
       out->append("<a href=\"");
-      AppendLinkName(n.Page, out);
+      AppendLinkName(Of(order[static_cast<size_t>(at) + 1], kPage), out);
       out->append(rel ? "\" rel=\"next\">次 →" : "\">次 →").append("</a>");
     } else {
       out->append("<span class=\"none\">次 →</span>");
@@ -489,19 +633,17 @@ void HtmlArchive::Part::AppendIndexStart(std::string_view title,
   out->append("<p class=\"meta\">").append(std::to_string(entries_.size()));
   out->append(" 件");
   if (!entries_.empty()) {
-    const Entry& first = entries_[static_cast<size_t>(by_date_.front())];
-    const Entry& last = entries_[static_cast<size_t>(by_date_.back())];
     out->append("、");
-    AppendEscaped(first.Date, out);
+    AppendEscaped(Of(by_date_.front(), kDate), out);
     out->append(" 〜 ");
-    AppendEscaped(last.Date, out);
+    AppendEscaped(Of(by_date_.back(), kDate), out);
   }
   out->append("</p>\n");
   AppendSearchBox("", "件名・投稿者・本文の語", out);
 }
 
-void HtmlArchive::Part::AppendThreadIndex(std::string* out) const {
-  out->clear();
+bool HtmlArchive::Part::AppendThreadIndex(ChunkedFile* file) const {
+  std::string* out = &file->Text();
   AppendIndexStart("スレッド", kThreadPage, out);
   out->append("<ul class=\"tree\">\n");
   for (const int32_t m : threads_.Order) {
@@ -515,17 +657,19 @@ void HtmlArchive::Part::AppendThreadIndex(std::string* out) const {
     AppendListItem(m, out);
     if (threads_.ParentMissing[static_cast<size_t>(m)]) {
       out->append(" <span class=\"note\">No. ");
-      AppendEscaped(entries_[static_cast<size_t>(m)].Reply, out);
+      AppendEscaped(Of(m, kReply), out);
       out->append(" への返信（このログにはありません）</span>");
     }
     out->append("</li>\n");
+    if (!file->Flush()) return false;
   }
   out->append("</ul>\n</main>\n");
   AppendPageEnd("../", true, out);
+  return true;
 }
 
-void HtmlArchive::Part::AppendDateIndex(std::string* out) const {
-  out->clear();
+bool HtmlArchive::Part::AppendDateIndex(ChunkedFile* file) const {
+  std::string* out = &file->Text();
   AppendIndexStart("日付順", kDatePage, out);
   out->append(
       "<p class=\"order\" hidden>並び順: <button type=\"button\" "
@@ -534,20 +678,17 @@ void HtmlArchive::Part::AppendDateIndex(std::string* out) const {
       "aria-pressed=\"false\">新しい順</button></p>\n<div class=\"months\">\n");
   size_t i = 0;
   while (i < by_date_.size()) {
-    const Entry& first = entries_[static_cast<size_t>(by_date_[i])];
+    const DateKey& first = KeyOf(by_date_[i]);
     size_t end = i;
-    auto same_month = [&](const Entry& e) {
-      return e.Key.Dated == first.Key.Dated &&
-             (!e.Key.Dated ||
-              (e.Key.Year == first.Key.Year && e.Key.Month == first.Key.Month));
+    auto same_month = [&](const DateKey& k) {
+      return k.Dated == first.Dated &&
+             (!k.Dated || (k.Year == first.Year && k.Month == first.Month));
     };
-    while (end < by_date_.size() &&
-           same_month(entries_[static_cast<size_t>(by_date_[end])]))
-      ++end;
+    while (end < by_date_.size() && same_month(KeyOf(by_date_[end]))) ++end;
     out->append("<section class=\"month\">\n<h2>");
-    if (first.Key.Dated) {
-      out->append(std::to_string(first.Key.Year)).append("年");
-      out->append(std::to_string(first.Key.Month)).append("月");
+    if (first.Dated) {
+      out->append(std::to_string(first.Year)).append("年");
+      out->append(std::to_string(first.Month)).append("月");
     } else {
       out->append("日付のない投稿");
     }
@@ -557,15 +698,17 @@ void HtmlArchive::Part::AppendDateIndex(std::string* out) const {
       out->append("<li>");
       AppendListItem(by_date_[i], out);
       out->append("</li>\n");
+      if (!file->Flush()) return false;
     }
     out->append("</ol>\n</section>\n");
   }
   out->append("</div>\n</main>\n");
   AppendPageEnd("../", true, out);
+  return true;
 }
 
-void HtmlArchive::Part::AppendAuthorIndex(std::string* out) const {
-  out->clear();
+bool HtmlArchive::Part::AppendAuthorIndex(ChunkedFile* file) const {
+  std::string* out = &file->Text();
   AppendIndexStart("投稿者", kAuthorPage, out);
   // Members by ID, each with the handles it wrote under.
   struct Author {
@@ -573,13 +716,14 @@ void HtmlArchive::Part::AppendAuthorIndex(std::string* out) const {
     std::vector<int32_t> Messages;
   };
   std::map<std::string_view, Author> authors;
-  for (size_t m = 0; m < entries_.size(); ++m) {
-    const Entry& e = entries_[m];
-    Author& a = authors[e.Id];
-    if (std::find(a.Handles.begin(), a.Handles.end(), e.Handle) ==
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const int32_t m = static_cast<int32_t>(i);
+    Author& a = authors[Of(m, kId)];
+    const std::string_view handle = Of(m, kHandle);
+    if (std::find(a.Handles.begin(), a.Handles.end(), handle) ==
         a.Handles.end())
-      a.Handles.push_back(e.Handle);
-    a.Messages.push_back(static_cast<int32_t>(m));
+      a.Handles.push_back(handle);
+    a.Messages.push_back(m);
   }
   std::vector<std::pair<std::string_view, const Author*>> sorted;
   sorted.reserve(authors.size());
@@ -608,58 +752,64 @@ void HtmlArchive::Part::AppendAuthorIndex(std::string* out) const {
       out->append("<li>");
       AppendLink(m, out);
       out->append(" ");
-      const Entry& e = entries_[static_cast<size_t>(m)];
-      AppendTime(e.Date, e.DateAttribute, out);
+      AppendTime(Of(m, kDate), KeyOf(m), out);
       out->append("</li>\n");
+      if (!file->Flush()) return false;
     }
     out->append("</ul></details></td></tr>\n");
   }
   out->append("</tbody>\n</table>\n</main>\n");
   AppendPageEnd("../", true, out);
+  return true;
 }
 
-void HtmlArchive::Part::AppendSearchEntry(const Entry& e, std::string_view body,
-                                          std::string* out) const {
+void HtmlArchive::Part::AppendSearchFields(int32_t m, std::string* out) const {
+  static constexpr Text kFields[] = {kNumber, kPage, kSubject,
+                                     kHandle, kId,   kDate};
   out->append("[\"");
-  AppendJsString(e.Number, out);
-  out->append("\",\"");
-  AppendJsString(e.Page, out);
-  out->append("\",\"");
-  AppendJsString(e.Subject, out);
-  out->append("\",\"");
-  AppendJsString(e.Handle, out);
-  out->append("\",\"");
-  AppendJsString(e.Id, out);
-  out->append("\",\"");
-  AppendJsString(e.Date, out);
-  out->append("\",\"");
-  AppendJsString(body, out);
-  out->append("\"],\n");
+  for (const Text field : kFields) {
+    AppendJsString(Of(m, field), out);
+    out->append("\",\"");
+  }
 }
 
 void HtmlArchive::Part::Finish(LogReport& report) {
   report.ArchiveReplacements = replacements_;
   if (Stopped()) return;
   platform::FileError reason;
-  const std::string spill_path = platform::JoinPath(folder_, kSpill);
-  if (!spill_.Write(pending_, &reason) || !spill_.Commit(&reason)) {
-    Fail(spill_path, reason);
-    return;
-  }
-  std::string().swap(pending_);
   try {
+    search_.Text().append("]);\n");
+    if (!search_.Close()) {
+      Fail(search_.Path(), search_.Error());
+      return;
+    }
+    // The bodies not in the spill yet go there, to be read back in order
+    // with the others.
+    platform::InputFile spill;
+    if (spilling_) {
+      if (!spill_.Write(bodies_, &reason) || !spill_.Commit(&reason) ||
+          !spill.Open(SpillPath(), &reason)) {
+        Fail(SpillPath(), reason);
+        return;
+      }
+      bodies_.clear();
+    }
+    const int32_t count = static_cast<int32_t>(entries_.size());
     std::vector<std::string_view> numbers, replies;
     std::vector<DateKey> keys;
     numbers.reserve(entries_.size());
     replies.reserve(entries_.size());
     keys.reserve(entries_.size());
-    for (const Entry& e : entries_) {
-      numbers.push_back(e.RawNumber);
-      replies.push_back(e.RawReply);
-      keys.push_back(e.Key);
+    for (int32_t m = 0; m < count; ++m) {
+      numbers.push_back(Of(m, kRawNumber));
+      replies.push_back(Of(m, kRawReply));
+      keys.push_back(KeyOf(m));
     }
     threads_ = BuildThreads(numbers, replies);
     by_date_ = DateOrder(keys);
+    std::vector<std::string_view>().swap(numbers);
+    std::vector<std::string_view>().swap(replies);
+    std::vector<DateKey>().swap(keys);
     thread_place_.assign(entries_.size(), 0);
     date_place_.assign(entries_.size(), 0);
     for (size_t i = 0; i < entries_.size(); ++i) {
@@ -668,58 +818,32 @@ void HtmlArchive::Part::Finish(LogReport& report) {
       date_place_[static_cast<size_t>(by_date_[i])] = static_cast<int32_t>(i);
     }
 
-    // The message pages and the search data, message by message in log
-    // order, reading the bodies back from the spill.
-    platform::InputFile spill;
-    if (!spill.Open(spill_path, &reason)) {
-      Fail(spill_path, reason);
-      return;
-    }
-    platform::OutputFile search;
-    const std::string search_path = platform::JoinPath(folder_, kSearchData);
-    if (!search.Open(search_path, &reason)) {
-      Fail(search_path, reason);
-      return;
-    }
-    std::string data = "plimberSearch.take(\"";
-    AppendJsString(name_, &data);
-    data.append("\",[\n");
+    // The message pages, in log order, as their bodies come back.
     std::string page;
     uint64_t begin = 0;
-    for (size_t m = 0; m < entries_.size(); ++m) {
+    for (int32_t m = 0; m < count; ++m) {
       if (archive_.Failed()) return;
-      const Entry& e = entries_[m];
-      if (!ReadBody(spill, static_cast<size_t>(e.BodyEnd - begin), &body_))
+      const uint64_t end = entries_[static_cast<size_t>(m)].BodyEnd;
+      std::string_view body;
+      if (!ReadBody(&spill, static_cast<size_t>(end - begin), &body)) return;
+      begin = end;
+      AppendMessagePage(m, body, &page);
+      if (!WriteFile(Of(m, kPage), page)) return;
+    }
+    std::string().swap(bodies_);
+    pages_.Close();
+    if (spilling_) {
+      spill.Close();
+      if (!platform::RemoveFolderTree(SpillPath(), &reason)) {
+        Fail(SpillPath(), reason);
         return;
-      begin = e.BodyEnd;
-      AppendMessagePage(static_cast<int32_t>(m), body_, &page);
-      if (!WriteFile(e.Page, page)) return;
-      AppendSearchEntry(e, body_, &data);
-      if (data.size() >= kChunk) {
-        if (!search.Write(data, &reason)) {
-          Fail(search_path, reason);
-          return;
-        }
-        data.clear();
       }
     }
-    spill.Close();
-    data.append("]);\n");
-    if (!search.Write(data, &reason) || !search.Commit(&reason)) {
-      Fail(search_path, reason);
+    std::string().swap(page);
+    if (!WriteIndex(kThreadPage, &Part::AppendThreadIndex) ||
+        !WriteIndex(kDatePage, &Part::AppendDateIndex) ||
+        !WriteIndex(kAuthorPage, &Part::AppendAuthorIndex))
       return;
-    }
-    if (!platform::RemoveFolderTree(spill_path, &reason)) {
-      Fail(spill_path, reason);
-      return;
-    }
-    std::string().swap(body_);
-    AppendThreadIndex(&page);
-    if (!WriteFile(kThreadPage, page)) return;
-    AppendDateIndex(&page);
-    if (!WriteFile(kDatePage, page)) return;
-    AppendAuthorIndex(&page);
-    if (!WriteFile(kAuthorPage, page)) return;
   } catch (const std::bad_alloc&) {
     Fail(folder_, Reason::kNotEnoughMemory);
     return;
@@ -737,8 +861,8 @@ void HtmlArchive::Part::Finish(LogReport& report) {
   summary.Messages = entries_.size();
   summary.Replacements = replacements_;
   if (!entries_.empty()) {
-    summary.FirstDate = entries_[static_cast<size_t>(by_date_.front())].Date;
-    summary.LastDate = entries_[static_cast<size_t>(by_date_.back())].Date;
+    summary.FirstDate = Of(by_date_.front(), kDate);
+    summary.LastDate = Of(by_date_.back(), kDate);
   }
   summary.Finished = true;
   archive_.PartFinished(index_, std::move(summary));

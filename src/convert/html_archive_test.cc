@@ -15,6 +15,7 @@
 #include "convert/html_threads.h"
 #include "convert/outputs.h"
 #include "platform/file.h"
+#include "platform/transcode.h"
 #include "testing/log_fixture.h"
 #include "testing/temp_folder.h"
 
@@ -65,6 +66,79 @@ TEST(HtmlTextTest, ConvertsAndShowsWhatDoesNotConvert) {
     EXPECT_EQ(out, "<" + c.Utf8);
     EXPECT_EQ(error, "");
   }
+}
+
+// A page's body and its search entry hold the text as Append gives it,
+// escaped for the page and for the script, however it came to be: whole,
+// character by character, or where nothing converts.
+TEST(HtmlTextTest, BodiesAreTheTextEscapedForThePageAndTheScript) {
+  // A character of three bytes; Windows' converter has no JIS X 0212.
+  const std::string third_plane = "\x8F\xB0\xA1";
+  platform::Utf8Transcoder system;
+  std::string ignored;
+  const bool third_plane_converts = system.Open(EucJp().System, &ignored) &&
+                                    system.Append(third_plane, &ignored);
+  const TextCase cases[] = {
+      {"markup in Shift_JIS", ShiftJis(),
+       "<a href=\"x\">&'\\</a>\r\n\x82\xA0\t\x83\x5C", "", 0},
+      {"bytes that do not convert beside markup", ShiftJis(),
+       "<\xFD>\x82\xA0\x80\"\x82", "", 3},
+      {"controls and lines", ShiftJis(), "a\x01\r\nb\rc\x7F\n", "", 0},
+      {"EUC-JP with a third plane", EucJp(), "\xA4\xA2<" + third_plane + "&",
+       "", third_plane_converts ? 0u : 3u},
+      {"UTF-8 line separators and noncharacters", Utf8(),
+       "a\xE2\x80\xA8"
+       "b\xE2\x80\xA9\xEF\xBF\xBE<",
+       "", 3},
+  };
+  PageText text;
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.Title);
+    std::string utf8, error;
+    const size_t lost = text.Append(c.Bytes, c.Page, &utf8, &error);
+    EXPECT_EQ(lost, c.Lost);
+    std::string html = "<", js = "\"", expected_js = "\"";
+    EXPECT_EQ(text.AppendTwice(c.Bytes, c.Page, &html, &js, &error), lost);
+    AppendJsString(utf8, &expected_js);
+    EXPECT_EQ(html, "<" + Escaped(utf8));
+    EXPECT_EQ(js, expected_js);
+    EXPECT_EQ(error, "");
+  }
+}
+
+// The converter's answer for a character is asked once and kept: every
+// two-byte character of Shift_JIS, the first time and again, converts as
+// the system's converter converts it alone.
+TEST(HtmlTextTest, EveryCharacterConvertsAsTheSystemConvertsIt) {
+  platform::Utf8Transcoder system;
+  std::string error;
+  ASSERT_TRUE(system.Open(ShiftJis().System, &error)) << error;
+  const std::string r(kReplacement);
+  PageText text;
+  size_t converted = 0;
+  for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+    if (lead >= 0xA0 && lead < 0xE0) continue;
+    for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+      if (trail == 0x7F) continue;
+      const std::string pair = {static_cast<char>(lead),
+                                static_cast<char>(trail)};
+      std::string alone;
+      const bool converts = system.Append(pair, &alone);
+      converted += converts ? 1 : 0;
+      const std::string shown = converts ? alone : r;
+      for (int time = 0; time < 2; ++time) {
+        std::string out, html, js;
+        const size_t lost = text.Append("a" + pair, ShiftJis(), &out, &error);
+        ASSERT_EQ(out, "a" + shown) << std::hex << lead << " " << trail;
+        EXPECT_EQ(lost, converts ? 0u : 2u);
+        text.AppendTwice(pair + "b", ShiftJis(), &html, &js, &error);
+        ASSERT_EQ(html, Escaped(shown) + "b") << std::hex << lead << trail;
+      }
+    }
+  }
+  // The code page's own characters, not a converter that turns nothing.
+  EXPECT_GT(converted, 7000u);
+  EXPECT_EQ(error, "");
 }
 
 TEST(HtmlTextTest, EscapesEveryKindOfMarkup) {
