@@ -133,7 +133,12 @@ Section /o "$(SectionDesktop)" SecDesktop
 SectionEnd
 
 Function .onInit
+  ; /D=FOLDER, which the install mode's own folder would replace.
+  StrCpy $R0 $INSTDIR
   !insertmacro MULTIUSER_INIT
+  ${If} $R0 != ""
+    StrCpy $INSTDIR $R0
+  ${EndIf}
   ${GetParameters} $0
   ClearErrors
   ${GetOptions} $0 "/DesktopShortcut" $1

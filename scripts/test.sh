@@ -1,36 +1,140 @@
 #!/usr/bin/env bash
-# Builds Plimber and runs every test: the optimised build, with clang-tidy
-# over the core (scripts/tidy.sh), the build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, a short run of each fuzz target, and the
-# Windows build (with Qt for MinGW, built once by scripts/qt-mingw.sh) with
-# its tests under Wine and its zip package. PLIMBER_JOBS sets how many jobs
-# run at once (default: one per processor).
+# Builds Plimber and runs every test, in stages, the quick ones first:
+#
+#   setup     the Debian packages the tests need (scripts/setup.sh --tests)
+#   fast      the core and plimber-cli with their tests (the optimised build)
+#   tsan      the core's tests and plimber-cli's workers under
+#             ThreadSanitizer
+#   desktop   the rest of the optimised build (the window, the manual pages,
+#             the benchmark, built but not run), the window's tests and
+#             clang-tidy (scripts/tidy.sh)
+#   debian    the Debian package: lintian, its files, and an install into a
+#             fresh Debian 12 root (scripts/debian-root.sh)
+#   asan      everything with AddressSanitizer and UndefinedBehaviorSanitizer
+#   fuzz      each fuzz target for 10 s (PLIMBER_FUZZ_SECONDS)
+#   qt-mingw  Qt for MinGW, built once by scripts/qt-mingw.sh and kept
+#   windows   the Windows build with its tests under Wine, its zip, and its
+#             installer installed, used and removed under Wine
+#
+# A failure in setup or fast ends the run there; a failure in a later stage
+# is reported and the stages after it still run. Each stage's time is
+# printed when it ends and all of them at the end. Every build fails on a
+# compiler warning (PLIMBER_WERROR). PLIMBER_JOBS sets how many jobs run at
+# once (default: one per processor).
+#
+#   scripts/test.sh [STAGE...]    the stages named, in the order above
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh --tests
 jobs=${PLIMBER_JOBS:-$(nproc)}
 export PLIMBER_JOBS=$jobs
-for preset in default asan; do
-  echo "== $preset"
+stages=(setup fast tsan desktop debian asan fuzz qt-mingw windows)
+
+# Configures a preset with warnings as errors; the cache keeps the setting
+# for the scripts that configure the preset again (scripts/fuzz.sh).
+configure() {
+  local preset=$1
+  shift
+  cmake --preset "$preset" -DPLIMBER_WERROR=ON "$@" >/dev/null
+}
+
+stage_setup() { scripts/setup.sh --tests; }
+
+stage_fast() {
   # The optimised build also compiles the benchmark, so that it keeps
-  # building; it is run by bench/run.sh, never here.
-  extra=()
-  [ "$preset" = default ] && extra=(-DPLIMBER_BUILD_BENCH=ON)
-  cmake --preset "$preset" "${extra[@]}" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
-  if [ "$preset" = default ]; then scripts/tidy.sh; fi
+  # building; bench/run.sh runs it, never this script.
+  configure default -DPLIMBER_BUILD_BENCH=ON
+  cmake --build --preset default -j "$jobs" --target plimber-cli \
+    plimber_core_tests
+  ctest --preset default -j "$jobs" -L '^(core|cli)$'
+}
+
+stage_tsan() {
+  configure tsan
+  cmake --build --preset tsan -j "$jobs" --target plimber-cli \
+    plimber_core_tests
+  ctest --preset tsan -j "$jobs"
+}
+
+stage_desktop() {
+  cmake --build --preset default -j "$jobs"
+  ctest --preset default -j "$jobs" -LE '^(core|cli)$'
+  scripts/tidy.sh
+}
+
+stage_debian() { ctest --preset packages; }
+
+stage_asan() {
+  configure asan
+  cmake --build --preset asan -j "$jobs"
+  ctest --preset asan -j "$jobs"
+}
+
+stage_fuzz() {
+  configure fuzz
+  scripts/fuzz.sh "${PLIMBER_FUZZ_SECONDS:-10}"
+}
+
+stage_qt-mingw() { scripts/qt-mingw.sh >/dev/null; }
+
+stage_windows() {
+  PLIMBER_QT_MINGW=$(scripts/qt-mingw.sh)
+  export PLIMBER_QT_MINGW
+  configure mingw
+  cmake --build --preset mingw -j "$jobs"
+  ctest --preset mingw -j "$jobs"
+  WINEPREFIX="$PWD/build/mingw/wineprefix" wineserver -k 2>/dev/null || true
+  (cd build/mingw && cpack -G ZIP >/dev/null)
+  python3 scripts/check_windows_zip.py build/mingw/plimber-*-windows-x64.zip \
+    README.md x86_64-w64-mingw32-objdump
+  ctest --preset mingw-packages
+}
+
+# One stage, in a shell of its own so that its first failing command ends it.
+if [ "${1:-}" = --stage ]; then
+  "stage_$2"
+  exit
+fi
+
+chosen=("$@")
+[ ${#chosen[@]} -eq 0 ] && chosen=("${stages[@]}")
+for name in "${chosen[@]}"; do
+  declare -F "stage_$name" >/dev/null || {
+    echo "test.sh: no stage '$name' (stages: ${stages[*]})" >&2
+    exit 2
+  }
 done
-echo "== fuzz"
-scripts/fuzz.sh "${PLIMBER_FUZZ_SECONDS:-10}"
-echo "== mingw"
-PLIMBER_QT_MINGW=$(scripts/qt-mingw.sh)
-export PLIMBER_QT_MINGW
-cmake --preset mingw >/dev/null
-cmake --build --preset mingw -j "$jobs"
-ctest --preset mingw -j "$jobs"
-WINEPREFIX="$PWD/build/mingw/wineprefix" wineserver -k 2>/dev/null || true
-echo "== the Windows package"
-(cd build/mingw && cpack -G ZIP >/dev/null)
-python3 scripts/check_windows_zip.py build/mingw/plimber-*-windows-x64.zip \
-  README.md x86_64-w64-mingw32-objdump
+
+minutes() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
+report=()
+failed=()
+summary() {
+  echo "== stage times ($jobs jobs)"
+  printf '%s\n' "${report[@]}"
+  echo "   all       $(minutes $(($(date +%s) - run_start)))"
+  if [ ${#failed[@]} -gt 0 ]; then
+    echo "== failed: ${failed[*]}"
+    return 1
+  fi
+  echo "== all passed"
+}
+run_start=$(date +%s)
+for name in "${stages[@]}"; do
+  [[ " ${chosen[*]} " == *" $name "* ]] || continue
+  echo "== $name"
+  start=$(date +%s)
+  status=passed
+  "$0" --stage "$name" || status=failed
+  took=$(($(date +%s) - start))
+  echo "== $name: $status in $(minutes "$took")"
+  report+=("$(printf '   %-9s %6s  %s' "$name" "$(minutes "$took")" "$status")")
+  if [ "$status" = failed ]; then
+    failed+=("$name")
+    case $name in
+      setup | fast)
+        echo "== the $name stage failed: the other stages are not run"
+        summary || true
+        exit 1 ;;
+    esac
+  fi
+done
+summary
