@@ -5,7 +5,14 @@
 # platform and picture plugins the window loads at run time).
 set(PLIMBER_PACKAGE_MAINTAINER "Plimber Works <maker@example.com>" CACHE STRING
     "The Debian package's maintainer, as \"Name <address>\"")
-string(TIMESTAMP PLIMBER_PACKAGE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+# The changelog's date is the last commit's, so that the same sources make
+# the same package; without git, the time of configuring.
+execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} log -1 --format=%cD
+                OUTPUT_VARIABLE PLIMBER_PACKAGE_DATE
+                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(NOT PLIMBER_PACKAGE_DATE)
+  string(TIMESTAMP PLIMBER_PACKAGE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in
                ${PROJECT_BINARY_DIR}/package/changelog @ONLY)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/package/changelog.gz

@@ -8,6 +8,16 @@ if(NOT PLIMBER_HELP2MAN)
                       "installs it (or build with -DPLIMBER_BUILD_MAN=OFF)")
 endif()
 
+# A page's date is the last commit's (help2man takes SOURCE_DATE_EPOCH), so
+# that the same sources make the same page.
+execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
+                OUTPUT_VARIABLE plimber_source_date
+                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+set(plimber_source_date_env)
+if(plimber_source_date)
+  set(plimber_source_date_env SOURCE_DATE_EPOCH=${plimber_source_date})
+endif()
+
 # plimber_man_page(TARGET "what it does"): TARGET.1.gz in the build folder,
 # made whenever TARGET or its .h2m changes.
 function(plimber_man_page target summary)
@@ -21,6 +31,7 @@ function(plimber_man_page target summary)
     COMMAND ${CMAKE_COMMAND} -E env
             "PATH=$<TARGET_FILE_DIR:${target}>:$ENV{PATH}"
             QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+            ${plimber_source_date_env}
             ${PLIMBER_HELP2MAN} --no-info
             "--name=${summary}" --include=${include} --output=${page}
             ${target}
