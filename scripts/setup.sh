@@ -37,8 +37,8 @@ test_packages=(
   # fresh Debian 12 made by debootstrap
   lintian desktop-file-utils man-db debootstrap
   # the Windows installer (makensis), and the keys that drive its programs
-  # under Wine in its test
-  nsis xdotool
+  # under Wine in its test, sent once the screen shows the window (xwd)
+  nsis xdotool x11-apps
 )
 
 tests=no

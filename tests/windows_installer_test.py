@@ -49,7 +49,7 @@ def files_under(folder):
 class Installs(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        for tool in ("Xvfb", "xdotool", "wineserver"):
+        for tool in ("Xvfb", "xdotool", "xwd", "wineserver"):
             if shutil.which(tool) is None:
                 raise unittest.SkipTest(f"{tool} is missing "
                                         "(scripts/setup.sh --tests)")
@@ -139,6 +139,13 @@ class Installs(unittest.TestCase):
         shutil.copytree(SAMPLES, folder)
         return folder
 
+    def light_blue_pixels(self):
+        """How many pixels of the screen have the window's list colour,
+        (192, 192, 255), as xwd gives them: blue, green, red, pad."""
+        screen = subprocess.run(["xwd", "-root", "-silent"], env=self.env,
+                                capture_output=True).stdout
+        return screen.count(b"\xff\xc0\xc0")
+
     def convert_in_the_window(self, program_dir, samples, locale):
         """Opens the installed plimber.exe on `samples` (its settings file
         names the folder), selects every log, chooses "file" -> "run" and
@@ -157,15 +164,13 @@ class Installs(unittest.TestCase):
             key = lambda *keys: subprocess.run(
                 ["xdotool", "key", "--delay", "300", *keys], env=self.env,
                 check=True)
-            # The window shows once Wine's desktop is up; the file list has
-            # the focus.
+            # Keys count once the window is drawn, its folder and file lists
+            # light blue; the file list has the focus.
             deadline = time.monotonic() + 120
-            while subprocess.run(["xdotool", "search", "--name",
-                                  "Wine desktop"], env=self.env,
-                                 capture_output=True).returncode != 0:
+            while self.light_blue_pixels() < 20000:
                 self.assertLess(time.monotonic(), deadline, "no window")
                 time.sleep(0.5)
-            time.sleep(5)
+            time.sleep(1)
             subprocess.run(["xdotool", "mousemove", "1", "1"], env=self.env)
             key("ctrl+a", "alt", "Down", "Down", "Return")
             # One " start?" question a log.
