@@ -19,6 +19,7 @@ of 1, 2 and 4 million lines.
 
 import argparse
 import hashlib
+import json
 import os
 import shlex
 import shutil
@@ -120,7 +121,7 @@ class Rerun(Tool):
         return result
 
 
-def tools_for(corpus, build):
+def tools_for(corpus, build, compare=None):
     logs_dir = os.path.join(corpus, "logs")
     logs = files_in(logs_dir, ".log")
     floor = Tool("floor", [os.path.join(build, "bench", "plimber-floor"),
@@ -134,6 +135,13 @@ def tools_for(corpus, build):
                           logs_dir))
     peers.append(Tool("plimber -j default", cli + logs, logs_dir))
     peers.append(Rerun("plimber -j default, re-run", cli + logs, logs_dir))
+    if compare:
+        # Another plimber-cli, for instance an earlier build, in the same
+        # rounds, so that the two are paired against one floor.
+        other = [compare] + cli[1:]
+        peers.append(Tool("compared -j 1", other + ["-j", "1"] + logs,
+                          logs_dir))
+        peers.append(Tool("compared -j default", other + logs, logs_dir))
     # The floor on the same split as four workers: four processes, each on
     # a quarter of the logs.
     quarters = [logs[i::PARALLEL_FLOOR] for i in range(PARALLEL_FLOOR)]
@@ -170,8 +178,8 @@ def spread(values):
     return "%.3f-%.3f" % (min(values), max(values))
 
 
-def bench_corpus(name, corpus, build, rounds):
-    floor, peers = tools_for(corpus, build)
+def bench_corpus(name, corpus, build, rounds, compare=None):
+    floor, peers = tools_for(corpus, build, compare)
     for tool in [floor] + peers:  # warm the page cache and the binaries
         tool.run()
     times = {t.name: [] for t in [floor] + peers}
@@ -249,6 +257,90 @@ def bench_scale(scratch, build, rounds):
     return lines_rows
 
 
+def bench_html(scratch, build, rounds):
+    """The HTML archive: the large corpus with --html beside the same run
+    without it, pair by pair; the small corpus's archive beside mhonarc on
+    the same messages (an mbox of --mime --utf-8); and how long a search
+    takes in Chromium in the large corpus's archive."""
+    cli = [os.path.join(build, "plimber-cli"), "--yes", "--full-auto", "-q",
+           "-n", str(NAME_LENGTH)]
+    out = []
+    large = make_corpus(scratch, "large", *CORPORA["large"], 1)
+    logs_dir = os.path.join(large, "logs")
+    logs = files_in(logs_dir, ".log")
+    site = os.path.join(logs_dir, "site")
+    plain = Tool("plimber", cli + logs, logs_dir)
+    html = Tool("plimber --html", cli + ["--html", site] + logs, logs_dir)
+    plain.run(), html.run()
+    ratios, peaks = [], {"plain": [], "html": []}
+    for r in range(rounds):
+        pair = (plain, html) if r % 2 == 0 else (html, plain)
+        result = {t.name: t.run() for t in pair}
+        ratios.append(result[html.name][0] / result[plain.name][0])
+        peaks["plain"].append(result[plain.name][1])
+        peaks["html"].append(result[html.name][1])
+        print("  html round %d/%d: %.2fx" % (r + 1, rounds, ratios[-1]),
+              file=sys.stderr)
+    memory = statistics.median(peaks["html"]) / statistics.median(
+        peaks["plain"])
+    out.append("| large corpus, --html against the same run without it "
+               "(default workers) | %.2f x (%s) | at most 2 x |" % (
+                   statistics.median(ratios), spread(ratios)))
+    out.append("| large corpus, peak memory with --html against without "
+               "| %.2f x (%.1f MiB against %.1f MiB) | at most 1.5 x |" % (
+                   memory, statistics.median(peaks["html"]) / 1024,
+                   statistics.median(peaks["plain"]) / 1024))
+
+    small = make_corpus(scratch, "small", *CORPORA["small"], 1)
+    small_logs_dir = os.path.join(small, "logs")
+    small_logs = files_in(small_logs_dir, ".log")
+    mbox = os.path.join(scratch, "small-utf8.mbox")
+    subprocess.run(cli + ["--mime", "--utf-8", "--mbox", mbox] + small_logs,
+                   check=True, stdout=subprocess.DEVNULL)
+    Tool("plimber", [], small_logs_dir).clean()
+    mhonarc_dir = os.path.join(scratch, "mhonarc")
+    small_html = Tool("plimber --html", cli + [
+        "--html", os.path.join(small_logs_dir, "site")] + small_logs,
+        small_logs_dir)
+    mhonarc = Tool("mhonarc", [
+        "sh", "-c", 'rm -rf "$1" && mkdir "$1" && mhonarc -quiet -outdir '
+        '"$1" "$2"', "sh", mhonarc_dir, mbox], scratch)
+    mhonarc.clean = lambda: None
+    times = {"html": [], "mhonarc": []}
+    for r in range(max(1, rounds // 2)):
+        times["html"].append(small_html.run()[0])
+        times["mhonarc"].append(mhonarc.run()[0])
+    shutil.rmtree(mhonarc_dir, ignore_errors=True)
+    speedup = statistics.median(times["mhonarc"]) / statistics.median(
+        times["html"])
+    out.append("| small corpus, mhonarc's time against plimber --html's "
+               "(%.2f s against %.3f s) | %.0f x faster | at least 50 x "
+               "faster |" % (statistics.median(times["mhonarc"]),
+                             statistics.median(times["html"]), speedup))
+
+    # A search in the large corpus's archive, in one log's pages and in the
+    # list of every log (which loads the logs' search data one by one).
+    subprocess.run(cli + ["--html", site] + logs, check=True,
+                   stdout=subprocess.DEVNULL)
+    first = sorted(n for n in os.listdir(site)
+                   if os.path.isdir(os.path.join(site, n)))[0]
+    timing = subprocess.run(
+        ["node", os.path.join(HERE, "..", "tests", "browser",
+                              "archive_test.mjs"), "--time", site, "種まき",
+         first + "/index.html", "index.html"],
+        check=True, capture_output=True, text=True).stdout
+    for line in timing.splitlines():
+        t = json.loads(line)
+        goal = "at most 300 ms" if t["page"] != "index.html" else \
+            "(every log's data loaded in turn)"
+        out.append("| search \"%s\" in Chromium on %s: %d matches shown | "
+                   "%d ms (again: %d ms) | %s |" % (
+                       t["word"], t["page"], t["matches"], t["first_ms"],
+                       t["again_ms"], goal))
+    Tool("plimber", [], logs_dir).clean()
+    return out
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True)
@@ -262,8 +354,12 @@ def main():
     parser.add_argument("--corpora", default="small,large")
     parser.add_argument("--no-scale", action="store_true")
     parser.add_argument("--no-micro", action="store_true")
+    parser.add_argument("--no-html", action="store_true")
     parser.add_argument("--keep", action="store_true",
                         help="keep the generated corpora for the next run")
+    parser.add_argument("--compare", metavar="PLIMBER_CLI",
+                        help="also time this plimber-cli (-j 1 and the "
+                        "default) in the same rounds")
     args = parser.parse_args()
     os.makedirs(args.scratch, exist_ok=True)
     out = []
@@ -273,12 +369,13 @@ def main():
                "| x floor (median) | x floor (min-max) | peak MiB |")
     out.append("|---|---|---|---|---|---|---|---|")
     summaries = {}
-    for name in args.corpora.split(","):
+    for name in filter(None, args.corpora.split(",")):
         logs, lines = CORPORA[name]
         corpus = make_corpus(args.scratch, name, logs, lines, 1)
         rows, summaries[name] = bench_corpus(
             name, corpus, args.build,
-            args.small_rounds if name == "small" else args.rounds)
+            args.small_rounds if name == "small" else args.rounds,
+            args.compare)
         out += rows
         print("\n".join(rows), file=sys.stderr)
     out.append("")
@@ -319,6 +416,15 @@ def main():
                            lines, size / 1e6, pt, ft, pt / ft,
                            pt / (lines / 1e6), pu / (lines / 1e6),
                            pk / 1024, pk * 1024 / size))
+
+    if not args.no_html:
+        out.append("\n## The HTML archive (median of %d rounds)\n" %
+                   args.rounds)
+        out.append("| what | figure | goal |")
+        out.append("|---|---|---|")
+        rows = bench_html(args.scratch, args.build, args.rounds)
+        out += rows
+        print("\n".join(rows), file=sys.stderr)
 
     if not args.no_micro:
         corpus = make_corpus(args.scratch, "large", *CORPORA["large"], 1)

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "convert/file_log_source.h"
 #include "convert/header_parser.h"
 #include "convert/log_buffer.h"
+#include "convert/message_composer.h"
 #include "convert/message_writer.h"
-#include "convert/options.h"
+#include "convert/run_options.h"
 #include "convert/workspace.h"
 
 namespace plimber {
@@ -27,9 +29,9 @@ struct LoadedLog {
   std::vector<size_t> headers;
 
   LoadedLog() {
-    std::string error;
-    if (!ReadLogFile(g_log_path, &work.Log, &error)) {
-      std::fprintf(stderr, "%s: %s\n", g_log_path.c_str(), error.c_str());
+    Failure failure;
+    if (!FileLogAt(g_log_path)->Read(&work.Log.Text, &failure)) {
+      std::fprintf(stderr, "%s: cannot read it\n", g_log_path.c_str());
       std::exit(1);
     }
     SplitLines(ShiftJis(), &work.Log, &work.LineColumns);
@@ -50,10 +52,12 @@ LoadedLog& Loaded() {
 
 void BM_LoadAndFlag(benchmark::State& state) {
   Workspace work;
-  std::string error;
+  const std::shared_ptr<const LogSource> log = FileLogAt(g_log_path);
   for (auto _ : state) {
-    if (!ReadLogFile(g_log_path, &work.Log, &error)) {
-      state.SkipWithError(error.c_str());
+    Failure failure;
+    work.Log.ClearLines();
+    if (!log->Read(&work.Log.Text, &failure)) {
+      state.SkipWithError("cannot read the log");
       break;
     }
     SplitLines(ShiftJis(), &work.Log, &work.LineColumns);
@@ -131,7 +135,7 @@ void BM_ComposeMessage(benchmark::State& state) {
     messages.push_back(w.Fields);
   }
   std::swap(flags, w.Log.HeaderFlags);
-  const ConversionOptions options;
+  const RunOptions options;
   int64_t bytes = 0;
   for (auto _ : state) {
     for (const MessageFields& fields : messages) {

@@ -1,14 +1,13 @@
-// A HostWindow for the fuzz targets: a one-entry file list in a fixed
-// folder, every question answered OK or Yes.
+// What the fuzz targets share: a property check that stops the run, and a
+// user who answers every question OK or Yes.
 #ifndef PLIMBER_FUZZ_FUZZ_HOST_H_
 #define PLIMBER_FUZZ_FUZZ_HOST_H_
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <vector>
 
-#include "convert/host_window.h"
+#include "convert/run_observer.h"
+#include "convert/run_question.h"
 
 // Stops the run, naming the property that failed.
 #define Check(ok)                                                              \
@@ -22,29 +21,14 @@
 
 namespace plimber::fuzz {
 
-class FuzzHost : public HostWindow {
+class YesUser : public Asker, public RunObserver {
  public:
-  std::string Folder;
-  std::string Name;
-  std::string LengthText = "3";
-  std::vector<Failure> Failures;
-
-  int FileCount() override { return 1; }
-  bool IsFileSelected(int) override { return true; }
-  std::string FileNameAt(int) override { return Name; }
-  std::string ShownFolder(int) override { return Folder; }
-  std::string FolderNameLengthText() override { return LengthText; }
-  Answer AskUser(const Question& question) override {
-    return UnaskedAnswer(question.Buttons);
+  Answer Ask(const RunQuestion& question) override {
+    return UnaskedAnswer(question.What);
   }
-  void SetStatusText(int, std::string_view) override {}
-  void SetStatusBold(bool) override {}
-  void Beep() override {}
-  void LogStarting(const LogReport&) override {}
-  void LogFinished(const LogReport&) override {}
-  void ReportFailures(const std::vector<Failure>& failures) override {
-    Failures = failures;
-  }
+  bool AnswersWithoutAsking() const override { return true; }
+  void LogStarted(size_t, const LogSource&) override {}
+  void LogFinished(size_t, const LogReport&) override {}
 };
 
 }  // namespace plimber::fuzz

@@ -9,6 +9,7 @@
 
 #include "convert/header_parser.h"
 #include "convert/log_buffer.h"
+#include "convert/message_fields.h"
 #include "fuzz/fuzz_host.h"
 
 namespace {

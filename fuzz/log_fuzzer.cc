@@ -15,7 +15,7 @@
 #include <string>
 
 #include "convert/conversion_run.h"
-#include "convert/program.h"
+#include "convert/file_log_source.h"
 #include "fuzz/fuzz_host.h"
 
 namespace {
@@ -49,18 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                static_cast<std::streamsize>(size));
   }
 
-  fuzz::FuzzHost host;
-  host.Folder = folder.string();
-  host.Name = "forum.log";
-  Program p(&host);
-  p.Run.FullAuto = true;
-  p.Options.DetectCodePage = detect;
-  p.Options.Mime = mime;
-  RunConversion(p);
+  fuzz::YesUser user;
+  RunOptions options;
+  options.FullAuto = true;
+  options.DetectCodePage = detect;
+  options.Mime = mime ? MimeMode::kLogCodePage : MimeMode::kOff;
+  const RunResult result = RunConversion(
+      {FileLog(folder.string(), "forum.log")}, options, user, user);
 
-  Check(host.Failures.empty());
-  Check(p.Run.Reports.size() == 1);
-  const LogReport& report = p.Run.Reports[0];
+  Check(result.Failures.empty());
+  Check(result.Reports.size() == 1);
+  const LogReport& report = result.Reports[0];
   size_t files = 0;
   if (fs::exists(out)) {
     for (const auto& entry : fs::directory_iterator(out)) {

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Settings s;
   s.WindowsDir = "/home/user";
   s.SettingsPath = path;
-  std::string error;
+  platform::FileError error;
   Check(ReadSettings(s, &error));
   const Settings read = s;
 

@@ -18,13 +18,23 @@ packages=(
 test_packages=(
   # the core's tests and the end-to-end tests of plimber-cli
   python3 libgtest-dev libgmock-dev
-  # the mail-reader tests: a real mail indexer, mbox splitters (formail,
-  # reformail) and a terminal mail reader with a terminal to run it in
-  notmuch procmail maildrop mutt tmux
+  # the mail-reader tests: real mail indexers (notmuch, mu), mbox
+  # splitters (formail, reformail), terminal mail readers (mutt, neomutt)
+  # with a terminal to run them in, an mbox-to-HTML archiver (mhonarc),
+  # an IMAP server run privately on the loopback address (Dovecot), and
+  # Thunderbird, driven under Xvfb with xdotool
+  notmuch maildir-utils procmail maildrop mutt neomutt tmux mhonarc
+  dovecot-imapd thunderbird xdotool
   # the windows' tests and screenshots, under a real window manager as a
-  # user has one
-  xvfb xauth openbox x11-utils
-  # the benchmark (bench/run.sh) and its peers
+  # user has one; xwd (x11-apps) takes the screen's picture for the
+  # Thunderbird check
+  xvfb xauth openbox x11-utils x11-apps
+  # the HTML archive's tests: a real browser (Chromium, driven by
+  # puppeteer-core from npm, tests/browser) and Java for the Nu HTML
+  # checker (vnu-jar from npm)
+  chromium nodejs npm default-jre-headless
+  # the benchmark (bench/run.sh) and its peers (mhonarc, above, beside the
+  # HTML archive)
   libbenchmark-dev time git
   # fuzzing (clang's libFuzzer and sanitizer runtimes), and clang-tidy
   clang-14 libclang-rt-14-dev clang-tidy-14
@@ -50,13 +60,30 @@ esac
 
 missing=()
 for p in "${packages[@]}"; do
+  # A Node.js that brings its own npm needs no npm package.
+  if [ "$p" = npm ] && command -v npm >/dev/null; then continue; fi
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
 done
 # The windows are tested and drawn in a Japanese locale as well.
 has_ja_locale() { [ "$tests" = no ] || locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; }
-[ ${#missing[@]} -eq 0 ] && has_ja_locale && exit 0
+# The browser tests' npm packages, as the lock file pins them; their
+# install scripts are not run, so nothing else is fetched (vnu-jar's would
+# fetch a Java; Debian's is used).
+npm_packages() {
+  [ "$tests" = yes ] || return 0
+  local folder
+  folder="$(dirname "$0")/../tests/browser"
+  if ! cmp -s "$folder/package-lock.json" "$folder/node_modules/.package-lock.json"; then
+    echo "setup: installing the browser tests' npm packages"
+    (cd "$folder" && npm ci --ignore-scripts --no-audit --no-fund >/dev/null)
+  fi
+}
+if [ ${#missing[@]} -eq 0 ] && has_ja_locale; then
+  npm_packages
+  exit 0
+fi
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
@@ -73,3 +100,4 @@ if ! has_ja_locale; then
   echo "setup: generating the ja_JP.UTF-8 locale"
   $sudo localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
 fi
+npm_packages

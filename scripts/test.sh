@@ -6,8 +6,9 @@
 #   tsan      the core's tests and plimber-cli's workers under
 #             ThreadSanitizer
 #   desktop   the rest of the optimised build (the window, the manual pages,
-#             the benchmark, built but not run), the window's tests and
-#             clang-tidy (scripts/tidy.sh)
+#             the benchmark, built but not run) and the window's tests
+#   readers   plimber-cli's output in Thunderbird and its HTML archive in
+#             Chromium (the tests labelled readers)
 #   debian    the Debian package: lintian, its files, and an install into a
 #             fresh Debian 12 root (scripts/debian-root.sh)
 #   asan      everything with AddressSanitizer and UndefinedBehaviorSanitizer
@@ -15,6 +16,9 @@
 #   qt-mingw  Qt for MinGW, built once by scripts/qt-mingw.sh and kept
 #   windows   the Windows build with its tests under Wine, its zip, and its
 #             installer installed, used and removed under Wine
+#   tidy      clang-tidy over all of the code and its tests, the Windows
+#             sources with the Windows build's commands (scripts/tidy.sh
+#             --tests)
 #
 # A failure in setup or fast ends the run there; a failure in a later stage
 # is reported and the stages after it still run. Each stage's time is
@@ -27,7 +31,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${PLIMBER_JOBS:-$(nproc)}
 export PLIMBER_JOBS=$jobs
-stages=(setup fast tsan desktop debian asan fuzz qt-mingw windows)
+stages=(setup fast tsan desktop readers debian asan fuzz qt-mingw windows
+  tidy)
 
 # Configures a preset with warnings as errors; the cache keeps the setting
 # for the scripts that configure the preset again (scripts/fuzz.sh).
@@ -57,9 +62,12 @@ stage_tsan() {
 
 stage_desktop() {
   cmake --build --preset default -j "$jobs"
-  ctest --preset default -j "$jobs" -LE '^(core|cli)$'
-  scripts/tidy.sh
+  ctest --preset default -j "$jobs" -LE '^(core|cli|readers)$'
 }
+
+stage_readers() { ctest --preset default -j "$jobs" -L '^readers$'; }
+
+stage_tidy() { scripts/tidy.sh --tests; }
 
 stage_debian() { ctest --preset packages; }
 

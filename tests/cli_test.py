@@ -217,8 +217,8 @@ class CliTest(cli_testing.CliTestCase):
         self.assertFalse(os.path.exists(os.path.join(self.dir, "gar")))
 
     def test_old_spelling_of_show_settings(self):
-        # --settings alone showed the settings before it took a file; it
-        # still does, with a note on standard error.
+        # --settings alone shows the settings, with a note on standard
+        # error that names the spelling for it.
         r = self.run_cli("--settings")
         self.assertEqual(r.returncode, 0)
         self.assertTrue(r.stdout.startswith(b"settings file: "), r.stdout)
@@ -248,10 +248,25 @@ class CliTest(cli_testing.CliTestCase):
         # OK, OK, then No at the folder-exists question: abc2 is skipped.
         code, out, err = self.interactive(b"o\nok\nn\n", a, b)
         self.assertEqual(code, 0, err)
-        self.assertIn("[ start?]\nabc1.log を始めとするログファイルを、\n".encode(), err)
-        self.assertIn(b"[ DiskError!!]", err)
+        folder = os.path.join(self.dir, "abc").encode()
+        self.assertIn(b"[ start?] Convert abc1.log and the logs after it, "
+                      b"asking before each (Semi Auto)?\n"
+                      b"Its messages go into " + folder + os.sep.encode(), err)
+        self.assertIn(b"[ DiskError!!] The folder " + folder +
+                      b" is there already", err)
+        self.assertIn(b"[y]es / [n]o? ", err)
         self.assertEqual(os.listdir(os.path.join(self.dir, "abc")), ["00001.eml"])
         self.assertIn(b"abc2.log: skipped", out)
+
+    def test_not_a_log_on_the_terminal(self):
+        notes = self.write("notes.txt", b"shopping list\r\n")
+        log = self.write("abc1.log", b"No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\n")
+        # Full Auto: one start question, then Cancel at the not-a-log one.
+        code, out, err = self.interactive(b"ok\nc\n", "--full-auto", notes, log)
+        self.assertEqual(code, 3, err)
+        self.assertIn(b"[ log?] notes.txt may not be a log file", err)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "abc")))
+        self.assertIn(b"run cancelled", out)
 
     def test_cancel_on_the_terminal(self):
         a = self.write("abc1.log", b"No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\n")

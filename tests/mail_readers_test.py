@@ -15,9 +15,11 @@ import cli_testing
 
 CLI = None
 
-# Python's codec for each of the tool's code pages, and the MIME charset.
+# Python's codec for each of the tool's code pages, and the MIME charset:
+# CP932 for every Shift_JIS log, so that a byte is one character in all of
+# them.
 CODE_PAGES = {
-    "shift_jis": ("cp932", "Shift_JIS"),
+    "shift_jis": ("cp932", "CP932"),
     "euc-jp": ("euc_jp", "EUC-JP"),
     "utf-8": ("utf-8", "UTF-8"),
 }
@@ -223,9 +225,18 @@ class MailReadersTest(cli_testing.CliTestCase):
                 for line in data.split(b"\r\n\r\n", 1)[0].split(b"\r\n"):
                     self.assertLessEqual(len(line), 78, line)
         parsed = {n: self.parse(d)[0] for n, d in files.items()}
-        # No real date: no Date field rather than a broken one.
-        for n in ("00001.eml", "00003.eml", "00004.eml", "00005.eml"):
-            self.assertNotIn("Date", parsed[n], n)
+        # No real date: the Date of the nearest message before with one
+        # (after, for the first), and the date line's own text beside it.
+        lent = {"00001.eml": ("1999-01-01 10:00", "(none)"),
+                "00003.eml": ("1999-01-01 10:00", "99/13/45 10:00"),
+                "00004.eml": ("1999-01-01 10:00", "99/01/01 10:0"),
+                "00005.eml": ("1999-01-01 10:00", "/01/01 10:00")}
+        for n, (date, text) in lent.items():
+            self.assertEqual(
+                parsed[n]["Date"].datetime.strftime("%Y-%m-%d %H:%M"), date, n)
+            if text != "(none)":
+                self.assertEqual(parsed[n].get("X-Plimber-Date"), text, n)
+        self.assertNotIn("X-Plimber-Date", parsed["00001.eml"])
         self.assertEqual(parsed["00003.eml"]["From"].addresses[0].display_name,
                          "Zelk Re:")
         self.assertEqual(parsed["00003.eml"]["References"],

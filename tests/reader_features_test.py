@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""What users need of plimber-cli in their mail readers, beyond what it
-does today: an mbox with LF line ends, a Maildir (--maildir), UTF-8 output
-(--utf-8), the charset name readers decode Windows Japanese text by, the
-whole References chain with In-Reply-To, X-Plimber-Log, and a date line
-with two blanks before its time.
+"""What users need of plimber-cli in their mail readers: an mbox with LF
+line ends, a Maildir (--maildir), UTF-8 output (--utf-8), the charset name
+readers decode Windows Japanese text by, the whole References chain with
+In-Reply-To, X-Plimber-Log, and a date line with two blanks before its
+time.
 
 Run by CTest (reader_features); by hand with
     python3 tests/reader_features_test.py build/default/plimber-cli [TEST]"""
@@ -155,7 +155,6 @@ class HeaderFieldsTest(FeaturesTest):
                     self.assertNotIn("In-Reply-To", msg)
                     self.assertNotIn("References", msg)
                     continue
-                self.assertEqual(msg["In-Reply-To"], message_id(reply, "for"))
                 # The ancestors the log holds, oldest first.
                 ancestors = []
                 parent = reply
@@ -163,14 +162,16 @@ class HeaderFieldsTest(FeaturesTest):
                     ancestors.insert(0, message_id(parent, "for"))
                     parent = TREE[parent]
                 references = str(msg["References"]).split()
-                self.assertEqual(references[-1], message_id(reply, "for"))
                 if parent is None:
                     self.assertEqual(references, ancestors)
                 else:
-                    # A thread whose first message is not in the log.
-                    self.assertEqual(
-                        [r for r in references if r in ancestors], ancestors)
-                    self.assertEqual(len(set(references)), len(references))
+                    # A thread whose first message is not in the log starts
+                    # at an ID of the log's own, which no other log's
+                    # messages answer.
+                    self.assertEqual(references,
+                                     [f"<00{parent}.for.forum%2Elog@{DOMAIN}>"]
+                                     + ancestors)
+                self.assertEqual(msg["In-Reply-To"], references[-1])
 
     def test_each_message_names_its_log(self):
         for name, folder in (("forum.log", "for"), ("日記 2.log", "日記 2")):
@@ -283,8 +284,9 @@ class Utf8Test(FeaturesTest):
             with self.subTest(text=text):
                 self.assertEqual(parse(data).get_content_charset(), "cp932")
                 self.assert_readers_show(data, text, in_mutt)
-        # Text without the extensions keeps its registered name.
-        self.assertEqual(parse(files[-1]).get_content_charset(), "shift_jis")
+        # Text without the extensions is labelled the same: one byte is one
+        # character in every message.
+        self.assertEqual(parse(files[-1]).get_content_charset(), "cp932")
         self.assert_readers_show(files[-1], "漢字ｶﾅ", shown[-1])
 
 

@@ -4,9 +4,14 @@ file or a Maildir in a terminal of its own, notmuch indexes a Maildir and
 builds threads. Each runs with a private home folder and configuration, so
 nothing of the user's own is read or changed."""
 
+import glob
+import imaplib
 import json
 import os
+import pwd
+import re
 import shutil
+import socket
 import subprocess
 import sys
 import time
@@ -15,7 +20,10 @@ import cli_testing
 
 # The Debian package of each tool, for the message when one is missing.
 PACKAGES = {"formail": "procmail", "reformail": "maildrop", "mutt": "mutt",
-            "notmuch": "notmuch", "tmux": "tmux", "iconv": "libc-bin"}
+            "neomutt": "neomutt", "notmuch": "notmuch", "tmux": "tmux",
+            "iconv": "libc-bin", "mu": "maildir-utils", "mhonarc": "mhonarc",
+            "dovecot": "dovecot-imapd", "thunderbird": "thunderbird",
+            "Xvfb": "xvfb", "openbox": "openbox", "xdotool": "xdotool"}
 
 
 def missing_tools(*tools):
@@ -24,15 +32,20 @@ def missing_tools(*tools):
             if shutil.which(t) is None]
 
 
+# The exit status of a test program that skips (CTest's SKIP_RETURN_CODE).
+SKIPPED = 77
+
+
 def cli_from_arguments(*needed):
     """Takes plimber-cli's path off the command line for a test program,
-    and ends the program with a message when a tool of `needed` is not
-    installed."""
+    and ends the program as skipped, saying why, when a tool of `needed` is
+    not installed."""
     cli = cli_testing.take_program()
     missing = missing_tools(*needed)
     if missing:
-        sys.exit(f"not installed: {', '.join(missing)} (scripts/setup.sh "
-                 "installs them)")
+        print(f"skipped: not installed: {', '.join(missing)} "
+              "(scripts/setup.sh --tests installs them)", file=sys.stderr)
+        sys.exit(SKIPPED)
     return cli
 
 
@@ -74,10 +87,11 @@ def reformail_split(mbox_path):
 
 
 class Mutt:
-    """mutt in batch: it opens a mailbox read-only in a tmux session of its
-    own, pipes every message to a file and exits."""
+    """mutt (or neomutt) in batch: it opens a mailbox read-only in a tmux
+    session of its own, pipes every message to a file and exits."""
 
-    def __init__(self, work_dir):
+    def __init__(self, work_dir, program="mutt"):
+        self.program = program
         self.dir = work_dir
         self.home = os.path.join(work_dir, "mutt-home")
         # Without ~/Mail mutt's first start asks whether to make it, and the
@@ -103,7 +117,7 @@ class Mutt:
                     f"pipe_decode={'yes' if decode else 'no'}")
         keys = (f"<tag-pattern>~A<enter><tag-prefix><pipe-message>"
                 f"{self.collect} {out}<enter><exit>")
-        command = (f"mutt -n -R -F /dev/null -f '{mailbox}' "
+        command = (f"{self.program} -n -R -F /dev/null -f '{mailbox}' "
                    f"-e '{settings}' -e 'push \"{keys}\"'; "
                    f"echo $? > '{out}.status'")
         self._run_in_terminal(command, out + ".status", timeout)
@@ -132,7 +146,8 @@ class Mutt:
                         [*tmux, "capture-pane", "-p"], capture_output=True,
                         timeout=30).stdout.decode("utf-8", "replace")
                     raise AssertionError(
-                        f"mutt did not finish in {timeout}s:\n{screen}")
+                        f"{self.program} did not finish in {timeout}s:\n"
+                        f"{screen}")
                 time.sleep(0.05)
         finally:
             subprocess.run([*tmux, "kill-server"], capture_output=True,
@@ -140,7 +155,8 @@ class Mutt:
         with open(status_path) as f:
             status = f.read().strip()
         if status != "0":
-            raise AssertionError(f"mutt exited with status {status}")
+            raise AssertionError(
+                f"{self.program} exited with status {status}")
 
 
 def forum_log(tree, extra_body=""):
@@ -264,3 +280,164 @@ class ReaderTestCase(cli_testing.CliTestCase):
     def setUp(self):
         super().setUp()
         self.mutt = Mutt(self.dir)
+
+
+class Mu:
+    """mu (maildir-utils) over one Maildir, with a store of its own."""
+
+    def __init__(self, work_dir, maildir):
+        self.home = os.path.join(work_dir, "mu-home")
+        self.env = dict(os.environ, HOME=work_dir, LC_ALL="C.UTF-8")
+        self.run("init", f"--maildir={maildir}")
+        self.run("index")
+
+    def run(self, *args):
+        r = subprocess.run(["mu", args[0], f"--muhome={self.home}", *args[1:]],
+                           env=self.env, capture_output=True, timeout=120)
+        # mu find exits 4 when nothing matches.
+        if r.returncode not in (0, 4):
+            raise AssertionError(f"mu {' '.join(args)} failed: "
+                                 f"{r.stderr.decode()}")
+        return r.stdout.decode("utf-8")
+
+    def find(self, query, fields="i f s d"):
+        """The matches of `query`, each as the list of `fields`, separated
+        by tabs in mu's output."""
+        out = self.run("find", f"--fields={fields.replace(' ', chr(9))}",
+                       "--sortfield=date", query)
+        return [line.split("\t") for line in out.splitlines()]
+
+    def threads(self):
+        """mu's threads of every message: message id -> parent id or None,
+        from its indented thread view."""
+        out = self.run("find", "--threads", "--fields=i", "maildir:/")
+        parents, stack = {}, []
+        for line in out.splitlines():
+            m = re.match(r"^(\s*)(\\->\s)?(\S+)$", line)
+            depth = len(m.group(1)) // 2 + (1 if m.group(2) else 0)
+            del stack[depth:]
+            parents[m.group(3)] = stack[-1] if stack else None
+            stack.append(m.group(3))
+        return parents
+
+
+def mhonarc_pages(work_dir, mbox_path):
+    """The HTML pages mhonarc makes of an mbox file: the message pages in
+    order, and the threads page."""
+    out = os.path.join(work_dir, "mhonarc")
+    os.makedirs(out, exist_ok=True)
+    r = subprocess.run(["mhonarc", "-quiet", "-outdir", out, mbox_path],
+                       env=dict(os.environ, HOME=work_dir),
+                       capture_output=True, timeout=120)
+    if r.returncode != 0:
+        raise AssertionError(f"mhonarc failed: {r.stderr.decode()}")
+    pages = []
+    for path in sorted(glob.glob(os.path.join(out, "msg*.html"))):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            pages.append(f.read())
+    with open(os.path.join(out, "threads.html"), encoding="utf-8",
+              errors="replace") as f:
+        return pages, f.read()
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Dovecot:
+    """A private Dovecot IMAP server on a free port of the loopback
+    address: its configuration, state and mail in a temporary folder, one
+    user with a password, plaintext login on loopback only. Its master runs
+    in the foreground as a child of the test and is ended with it."""
+
+    USER, PASSWORD = "reader", "secret"
+
+    def __init__(self, work_dir):
+        self.dir = os.path.join(work_dir, "dovecot")
+        os.makedirs(self.dir)
+        os.chmod(self.dir, 0o755)
+        self.port = free_port()
+        me = pwd.getpwuid(os.getuid())
+        # As root (CI), Dovecot's own users run its parts, and the mail
+        # belongs to nobody, as Dovecot does not serve root's mail.
+        root = os.getuid() == 0
+        mail = pwd.getpwnam("nobody") if root else me
+        if root:
+            # Its parts must reach the folders below the test's own.
+            os.chmod(work_dir, 0o711)
+        home = os.path.join(self.dir, "home")
+        os.makedirs(home)
+        os.chown(home, mail.pw_uid, mail.pw_gid)
+        config = os.path.join(self.dir, "dovecot.conf")
+        with open(config, "w") as f:
+            f.write(f"""\
+base_dir = {self.dir}/run
+state_dir = {self.dir}/state
+log_path = {self.dir}/dovecot.log
+protocols = imap
+listen = 127.0.0.1
+ssl = no
+disable_plaintext_auth = no
+auth_mechanisms = plain
+default_internal_user = {'dovecot' if root else me.pw_name}
+default_login_user = {'dovenull' if root else me.pw_name}
+first_valid_uid = 1
+passdb {{
+  driver = static
+  args = password={self.PASSWORD}
+}}
+userdb {{
+  driver = static
+  args = uid={mail.pw_uid} gid={mail.pw_gid} home={home}/%u
+}}
+mail_location = maildir:~/Maildir
+service imap-login {{
+  inet_listener imap {{
+    address = 127.0.0.1
+    port = {self.port}
+  }}
+  inet_listener imaps {{
+    port = 0
+  }}
+}}
+""")
+        self.log = os.path.join(self.dir, "dovecot.log")
+        self.process = subprocess.Popen(
+            ["dovecot", "-F", "-c", config], stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 30
+        while True:
+            try:
+                socket.create_connection(("127.0.0.1", self.port),
+                                         timeout=1).close()
+                break
+            except OSError:
+                if self.process.poll() is not None or \
+                        time.monotonic() > deadline:
+                    self.stop()
+                    raise AssertionError("dovecot did not start:\n"
+                                         + self.log_text())
+                time.sleep(0.05)
+
+    def log_text(self):
+        if not os.path.exists(self.log):
+            return ""
+        with open(self.log, errors="replace") as f:
+            return f.read()
+
+    def connect(self):
+        imap = imaplib.IMAP4("127.0.0.1", self.port, timeout=60)
+        imap.login(self.USER, self.PASSWORD)
+        return imap
+
+    def stop(self):
+        """Ends the master, which ends its processes."""
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(30)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait(30)

@@ -37,7 +37,7 @@ std::string TakeDirNameLength(std::string_view value, Arguments* a) {
   if (!ReadDirNameLength(value, &length))
     return "the folder-name length '" + std::string(value) +
            "' is not a number from 0 to " + std::to_string(kMaxDirNameLength);
-  a->DirNameLength = std::string(value);
+  a->DirNameLength = length;
   return {};
 }
 
@@ -49,9 +49,20 @@ std::string TakeEncoding(std::string_view value, Arguments* a) {
   return {};
 }
 
+// Asks for the output of `kind` at `value`, in place of any given before.
+void TakeOutput(OutputKind kind, std::string_view value, Arguments* a) {
+  for (OutputSpec& spec : a->Outputs) {
+    if (spec.Kind == kind) {
+      spec.Path = value;
+      return;
+    }
+  }
+  a->Outputs.push_back({kind, std::string(value)});
+}
+
 std::string TakeMbox(std::string_view value, Arguments* a) {
   if (value.empty()) return "--mbox needs a file name";
-  a->MboxPath = value;
+  TakeOutput(OutputKind::kMbox, value, a);
   return {};
 }
 
@@ -76,7 +87,13 @@ std::string TakeJobs(std::string_view value, Arguments* a) {
 
 std::string TakeMaildir(std::string_view value, Arguments* a) {
   if (value.empty()) return "--maildir needs a folder name";
-  a->MaildirPath = value;
+  TakeOutput(OutputKind::kMaildir, value, a);
+  return {};
+}
+
+std::string TakeHtml(std::string_view value, Arguments* a) {
+  if (value.empty()) return "--html needs a folder name";
+  TakeOutput(OutputKind::kHtml, value, a);
   return {};
 }
 
@@ -112,6 +129,7 @@ constexpr Option kOptions[] = {
     {"--utf-8", 0, Takes::kNothing, {}, &Arguments::Utf8, nullptr},
     {"--mbox", 0, Takes::kValue, "a file name", nullptr, TakeMbox},
     {"--maildir", 0, Takes::kValue, "a folder name", nullptr, TakeMaildir},
+    {"--html", 0, Takes::kValue, "a folder name", nullptr, TakeHtml},
     {"--jobs", 'j', Takes::kValue, "a number", nullptr, TakeJobs},
     {"--help", 0, Takes::kNothing, {}, nullptr, StopForHelp},
     {"--version", 0, Takes::kNothing, {}, nullptr, StopForVersion},
@@ -192,6 +210,12 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
     }
   }
   return a;
+}
+
+std::string OutputPath(const Arguments& args, OutputKind kind) {
+  for (const OutputSpec& spec : args.Outputs)
+    if (spec.Kind == kind) return spec.Path;
+  return {};
 }
 
 }  // namespace plimber

@@ -4,10 +4,12 @@
 #ifndef PLIMBER_CLI_ARGUMENTS_H_
 #define PLIMBER_CLI_ARGUMENTS_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "convert/outputs.h"
 #include "global/encodings.h"
 
 namespace plimber {
@@ -27,8 +29,8 @@ struct Arguments {
   bool ShowSettings = false;
   bool SettingsWithoutFile = false;
 
-  // -n N as given, when given.
-  std::optional<std::string> DirNameLength;
+  // -n N, when given.
+  std::optional<int16_t> DirNameLength;
   bool FullAuto = false;
   bool AnswerYes = false;
   bool Quiet = false;
@@ -36,16 +38,19 @@ struct Arguments {
   std::string Encoding{kShiftJisEncoding};
   bool Mime = false;
   bool Utf8 = false;  // implies Mime
-  std::string MboxPath;
+  // The outputs beside the .eml folders, the last one given of each kind.
+  std::vector<OutputSpec> Outputs;
   // -j N, when given: logs converted at once.
   std::optional<int> Jobs;
-  std::string MaildirPath;
   std::vector<std::string> Logs;
 };
 
 // Reads `args`, the program name first. Everything after "--", and every
 // argument that does not begin with '-' (or is "-" alone), is a log.
 Arguments ParseArguments(const std::vector<std::string>& args);
+
+// The path of the output of `kind` the arguments ask for; empty for none.
+std::string OutputPath(const Arguments& args, OutputKind kind);
 
 }  // namespace plimber
 

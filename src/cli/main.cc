@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "cli/arguments.h"
-#include "cli/terminal_host.h"
+#include "cli/failure_words.h"
+#include "cli/terminal_user.h"
 #include "convert/code_page.h"
 #include "convert/conversion_run.h"
-#include "convert/parallel_run.h"
-#include "convert/program.h"
+#include "convert/file_log_source.h"
+#include "convert/run_options.h"
+#include "convert/scheduler.h"
 #include "global/settings.h"
 #include "platform/file.h"
 #include "platform/terminal.h"
@@ -58,6 +60,11 @@ void Usage(std::FILE* stream) {
       "                           mbox file (mboxrd)\n"
       "      --maildir DIR        also deliver the run's messages into the\n"
       "                           Maildir DIR (made when missing)\n"
+      "      --html DIR           also write the run's messages as a web\n"
+      "                           site into DIR: thread, date and author\n"
+      "                           indexes, a page per message and search,\n"
+      "                           readable offline in any browser; DIR is\n"
+      "                           replaced whole once the new one is done\n"
       "  -j, --jobs N             convert N logs at once (default: one per\n"
       "                           core, at most 8) when no question comes\n"
       "                           between logs: with --yes, or --full-auto\n"
@@ -104,15 +111,23 @@ bool LoadSettings(Settings& settings, const std::string& named_path) {
                       ": the settings file does not exist\n");
     return false;
   }
-  std::string error, warning;
-  if (!ReadSettingsFile(settings, &error, &warning)) {
-    Print(stderr, std::string("plimber-cli: ") +
-                      (named_path.empty() ? "warning: " : "error: ") +
-                      Shown(error) + "\n");
+  platform::FileError error;
+  bool cut = false;
+  if (!ReadSettingsFile(settings, &error, &cut)) {
+    Print(stderr,
+          std::string("plimber-cli: ") +
+              (named_path.empty() ? "warning: " : "error: ") +
+              Shown(settings.SettingsPath + ": " + FileErrorText(error)) +
+              "\n");
     return named_path.empty();
   }
-  if (!warning.empty())
-    Print(stderr, "plimber-cli: warning: " + Shown(warning) + "\n");
+  if (cut)
+    Print(stderr, "plimber-cli: warning: " +
+                      Shown(settings.SettingsPath + ": only its first " +
+                            std::to_string(kMostSettingsBytes / 1024) +
+                            " KiB were read; the settings are its first six "
+                            "lines") +
+                      "\n");
   return true;
 }
 
@@ -162,9 +177,9 @@ int StopBeforeRun(const Arguments& args, const Settings& settings) {
         settings.SettingsPath + ": line 2: the folder-name length " +
         std::to_string(settings.DirNameLength) + " is not a number from 0 to " +
         std::to_string(kMaxDirNameLength) + "; mend the file or give -n N");
-  if (!args.MboxPath.empty() && IsOneOf(args.MboxPath, args.Logs))
-    return UsageError("the mbox file '" + args.MboxPath +
-                      "' is one of the logs");
+  const std::string mbox = OutputPath(args, OutputKind::kMbox);
+  if (!mbox.empty() && IsOneOf(mbox, args.Logs))
+    return UsageError("the mbox file '" + mbox + "' is one of the logs");
   if (!args.AnswerYes && !platform::IsTerminal(platform::Stream::kInput))
     return UsageError(
         "standard input is not a terminal, so the questions cannot be "
@@ -173,65 +188,74 @@ int StopBeforeRun(const Arguments& args, const Settings& settings) {
 }
 
 // The options of the run, as the command line and the settings give them.
-void TakeRunOptions(const Arguments& args, Program* program,
-                    TerminalOptions* terminal) {
-  terminal->DirNameLengthText = args.DirNameLength.value_or(
-      std::to_string(program->Config.DirNameLength));
-  terminal->AnswerYes = args.AnswerYes;
-  terminal->Quiet = args.Quiet;
-  terminal->Bell = args.Bell;
-  terminal->Progress = !args.Quiet &&
-                       platform::IsTerminal(platform::Stream::kError) &&
-                       platform::EnvironmentValue("TERM") != "dumb";
-  program->Run.FullAuto = args.FullAuto;
-  ConversionOptions& options = program->Options;
+RunOptions TakeRunOptions(const Arguments& args, const Settings& settings) {
+  RunOptions options;
+  options.DirNameLength = args.DirNameLength.value_or(settings.DirNameLength);
+  options.FullAuto = args.FullAuto;
   options.DetectCodePage = args.Encoding == kAutoEncoding;
   if (!options.DetectCodePage)
     options.LogCodePage = CodePageNamed(args.Encoding);
-  options.Mime = args.Mime || args.Utf8;
-  options.Utf8 = args.Utf8;
-  options.MboxPath = args.MboxPath;
+  options.Mime = args.Utf8   ? MimeMode::kUtf8
+                 : args.Mime ? MimeMode::kLogCodePage
+                             : MimeMode::kOff;
   options.Jobs = args.Jobs.value_or(DefaultJobs());
-  options.MaildirPath = args.MaildirPath;
+  options.Outputs = args.Outputs;
+  return options;
+}
+
+TerminalOptions TakeTerminalOptions(const Arguments& args) {
+  TerminalOptions terminal;
+  terminal.AnswerYes = args.AnswerYes;
+  terminal.Quiet = args.Quiet;
+  terminal.Bell = args.Bell;
+  terminal.Progress = !args.Quiet &&
+                      platform::IsTerminal(platform::Stream::kError) &&
+                      platform::EnvironmentValue("TERM") != "dumb";
+  return terminal;
+}
+
+// The line that says where the run's messages went besides the .eml
+// files.
+std::string OutputLine(const OutputReport& output, const RunResult& result,
+                       const RunTotals& totals) {
+  const std::string messages =
+      Counted(totals.MessagesWritten, "message", "messages");
+  if (output.Kind == kMaildirKind)
+    return messages + " delivered into the Maildir " + output.Path;
+  if (output.Kind != kHtmlKind) return messages + " written to " + output.Path;
+  size_t logs = 0;
+  for (const LogReport& report : result.Reports)
+    if (report.Outcome != LogOutcome::kSkipped) ++logs;
+  std::string line = messages + " of " + Counted(logs, "log", "logs") +
+                     " written as the HTML archive " + output.Path + " (open " +
+                     output.Path + "/index.html)";
+  if (totals.ArchiveReplacements > 0)
+    line += "; " + Counted(totals.ArchiveReplacements, "byte", "bytes") +
+            " that do not convert to UTF-8 shown as U+FFFD";
+  return line;
 }
 
 // The run's summary line and exit status.
-int Report(const RunState& run, const Arguments& args) {
-  size_t converted = 0, skipped = 0, failed = 0, messages = 0, repeated = 0,
-         kept = 0;
-  for (const LogReport& report : run.Reports) {
-    messages += report.MessagesWritten;
-    repeated += report.RepeatedNumbers;
-    kept += report.KeptInCodePage;
-    if (report.Outcome == LogOutcome::kConverted) ++converted;
-    if (report.Outcome == LogOutcome::kSkipped) ++skipped;
-    if (report.Outcome == LogOutcome::kFailed) ++failed;
-  }
-  const bool cancelled =
-      run.ScanState == LogScan::kAborted || run.FileIndex <= run.LastFileIndex;
+int Report(const RunResult& result, const Arguments& args) {
+  const RunTotals totals = Totals(result);
   if (!args.Quiet) {
     std::printf(
         "plimber-cli: %zu converted, %zu skipped, %zu failed; %s "
         "written%s%s%s\n",
-        converted, skipped, failed,
-        Counted(messages, "message file", "message files").c_str(),
-        RepeatedText(repeated).c_str(), KeptText(kept).c_str(),
-        cancelled ? "; run cancelled" : "");
+        totals.Converted, totals.Skipped, totals.Failed,
+        Counted(totals.MessagesWritten, "message file", "message files")
+            .c_str(),
+        RepeatedText(totals.RepeatedNumbers).c_str(),
+        KeptText(totals.KeptInCodePage).c_str(),
+        result.Cancelled() ? "; run cancelled" : "");
+    for (const OutputReport& output : result.Outputs) {
+      if (output.Whole)
+        Print(stdout,
+              "plimber-cli: " + OutputLine(output, result, totals) + "\n");
+    }
   }
-  bool mbox_written = !args.MboxPath.empty();
-  bool maildir_written = !args.MaildirPath.empty();
-  for (const Failure& failure : run.Failures) {
-    if (failure.What == Activity::kWritingMbox) mbox_written = false;
-    if (failure.What == Activity::kWritingMaildir) maildir_written = false;
-  }
-  if (mbox_written && !args.Quiet)
-    Print(stdout, "plimber-cli: " + Counted(messages, "message", "messages") +
-                      " written to " + args.MboxPath + "\n");
-  if (maildir_written && !args.Quiet)
-    Print(stdout, "plimber-cli: " + Counted(messages, "message", "messages") +
-                      " delivered into the Maildir " + args.MaildirPath + "\n");
-  if (!run.Failures.empty()) return kExitFailed;
-  return cancelled ? kExitCancelled : kExitOk;
+  if (!result.Failures.empty()) return kExitFailed;
+  return result.Cancelled() ? kExitCancelled : kExitOk;
 }
 
 int Main(int argc, char** argv) {
@@ -245,19 +269,19 @@ int Main(int argc, char** argv) {
         "settings; that spelling is now '--show-settings', and "
         "'--settings FILE' reads FILE\n",
         stderr);
-  Program program(nullptr);
-  if (!LoadSettings(program.Config, args.SettingsPath)) return kExitUsage;
-  if (args.ShowSettings) return ShowSettings(program.Config);
-  if (const int status = StopBeforeRun(args, program.Config); status >= 0)
+  Settings settings;
+  if (!LoadSettings(settings, args.SettingsPath)) return kExitUsage;
+  if (args.ShowSettings) return ShowSettings(settings);
+  if (const int status = StopBeforeRun(args, settings); status >= 0)
     return status;
 
-  TerminalOptions terminal;
-  TakeRunOptions(args, &program, &terminal);
-  TerminalHost host(args.Logs, terminal, stdin);
-  program.Host = &host;
-  RunConversion(program);
-  host.EndRun();
-  return Report(program.Run, args);
+  LogList logs;
+  for (const std::string& path : args.Logs) logs.push_back(FileLogAt(path));
+  TerminalUser terminal(TakeTerminalOptions(args), logs.size(), stdin);
+  const RunResult result =
+      RunConversion(logs, TakeRunOptions(args, settings), terminal, terminal);
+  terminal.RunFinished(result);
+  return Report(result, args);
 }
 
 }  // namespace

@@ -73,19 +73,49 @@ bool IsPlausibleShiftJis(std::string_view text) {
   return half_width < 4 || commas_and_dots * 3 < half_width;
 }
 
+// UTF-8 only for valid UTF-8 with multi-byte characters that no Shift_JIS
+// text would give.
+bool ClaimsUtf8(std::string_view text) {
+  bool multi_byte = false, beyond_two_bytes = false;
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t n = Utf8CharSize(text, pos);
+    if (n == 1 && static_cast<unsigned char>(text[pos]) >= 0x80) return false;
+    multi_byte |= n > 1;
+    beyond_two_bytes |= n > 2;
+    pos += n;
+  }
+  // Pairs of half-width katakana in Shift_JIS can look like two-byte UTF-8
+  // characters; Japanese in UTF-8 always has characters of three bytes.
+  return multi_byte && (beyond_two_bytes || !IsPlausibleShiftJis(text));
+}
+
+bool ClaimsEucJp(std::string_view text) {
+  return IsValidEucJp(text) && !IsPlausibleShiftJis(text);
+}
+
+// Shift_JIS takes every log the others do not.
+bool ClaimsShiftJis(std::string_view) { return true; }
+
+constexpr CodePage kShiftJis{
+    kShiftJisEncoding, ShiftJisCharSize, "\x81\x40",    "\x82\xD6",
+    "Shift_JIS",       {"CP932", 932},   ClaimsShiftJis};
+constexpr CodePage kWindowsShiftJis{
+    kShiftJisEncoding, ShiftJisCharSize, "\x81\x40",    "\x82\xD6",
+    "CP932",           {"CP932", 932},   ClaimsShiftJis};
+constexpr CodePage kUtf8{kUtf8Encoding,  Utf8CharSize, "\xE3\x80\x80",
+                         "\xE3\x81\xB8", "UTF-8",      {"", 0},
+                         ClaimsUtf8};
+constexpr CodePage kEucJp{kEucJpEncoding, EucJpCharSize, "\xA1\xA1",
+                          "\xA4\xD8",     "EUC-JP",      {"EUC-JP-MS", 20932},
+                          ClaimsEucJp};
+
+constexpr const CodePage* kCodePages[] = {&kUtf8, &kEucJp, &kShiftJis};
+
 }  // namespace
 
-const CodePage& ShiftJis() {
-  static constexpr CodePage kShiftJis{kShiftJisEncoding, ShiftJisCharSize,
-                                      "\x81\x40", "\x82\xD6", "Shift_JIS"};
-  return kShiftJis;
-}
+const CodePage& ShiftJis() { return kShiftJis; }
 
-const CodePage& WindowsShiftJis() {
-  static constexpr CodePage kWindowsShiftJis{
-      kShiftJisEncoding, ShiftJisCharSize, "\x81\x40", "\x82\xD6", "CP932"};
-  return kWindowsShiftJis;
-}
+const CodePage& WindowsShiftJis() { return kWindowsShiftJis; }
 
 bool UsesWindowsExtensions(std::string_view text) {
   for (size_t pos = 0; pos < text.size();) {
@@ -99,39 +129,22 @@ bool UsesWindowsExtensions(std::string_view text) {
   return false;
 }
 
-const CodePage& Utf8() {
-  static constexpr CodePage kUtf8{kUtf8Encoding, Utf8CharSize, "\xE3\x80\x80",
-                                  "\xE3\x81\xB8", "UTF-8"};
-  return kUtf8;
-}
+const CodePage& Utf8() { return kUtf8; }
 
-const CodePage& EucJp() {
-  static constexpr CodePage kEucJp{kEucJpEncoding, EucJpCharSize, "\xA1\xA1",
-                                   "\xA4\xD8", "EUC-JP"};
-  return kEucJp;
-}
+const CodePage& EucJp() { return kEucJp; }
+
+std::span<const CodePage* const> CodePages() { return kCodePages; }
 
 const CodePage* CodePageNamed(std::string_view name) {
-  for (const CodePage* code_page : {&ShiftJis(), &EucJp(), &Utf8()})
+  for (const CodePage* code_page : kCodePages)
     if (code_page->Name == name) return code_page;
   return nullptr;
 }
 
 const CodePage& DetectCodePage(std::string_view text) {
-  bool utf8 = true, multi_byte = false, beyond_two_bytes = false;
-  for (size_t pos = 0; pos < text.size() && utf8;) {
-    const size_t n = Utf8CharSize(text, pos);
-    if (n == 1 && static_cast<unsigned char>(text[pos]) >= 0x80) utf8 = false;
-    multi_byte |= n > 1;
-    beyond_two_bytes |= n > 2;
-    pos += n;
-  }
-  // Pairs of half-width katakana in Shift_JIS can look like two-byte UTF-8
-  // characters; Japanese in UTF-8 always has characters of three bytes.
-  if (utf8 && multi_byte && (beyond_two_bytes || !IsPlausibleShiftJis(text)))
-    return Utf8();
-  if (IsValidEucJp(text) && !IsPlausibleShiftJis(text)) return EucJp();
-  return ShiftJis();
+  for (const CodePage* code_page : kCodePages)
+    if (code_page->Claims(text)) return *code_page;
+  return kShiftJis;
 }
 
 }  // namespace plimber

@@ -9,7 +9,10 @@
 #define PLIMBER_CONVERT_CODE_PAGE_H_
 
 #include <cstddef>
+#include <span>
 #include <string_view>
+
+#include "platform/transcode.h"
 
 namespace plimber {
 
@@ -23,14 +26,24 @@ struct CodePage {
   std::string_view ReplyMark;         // U+3078, the "へ" after a reply number
   // The charset's name in MIME headers, as registered with IANA.
   std::string_view MimeCharset;
+  // How the system's converter to UTF-8 knows it; an empty IconvName for
+  // UTF-8 itself, which needs no converter.
+  platform::Utf8Transcoder::From System;
+  // Whether a log of these bytes is taken to be in this code page, for
+  // logs that do not say; CodePages() lists the code pages in the order
+  // they are tried, and the last takes every log.
+  bool (*Claims)(std::string_view text);
 };
+
+// Every code page the tool reads, in the order DetectCodePage tries them.
+std::span<const CodePage* const> CodePages();
 
 // The code page of the logs the tool is made for: Shift_JIS as Windows
 // extends it (CP932).
 const CodePage& ShiftJis();
-// Shift_JIS text that uses the Windows extensions (UsesWindowsExtensions):
-// the same code page under the charset name "CP932", by which mail readers
-// decode those characters; as "Shift_JIS" they garble them.
+// The same code page under the charset name "CP932", by which mail readers
+// decode the Windows extensions (UsesWindowsExtensions) and its own forms
+// of the tilde and dashes; as "Shift_JIS" they garble them.
 const CodePage& WindowsShiftJis();
 // Whether `text`, in Shift_JIS, holds characters of the Windows
 // extensions: NEC's row 13 (lead byte 0x87, circled numbers, "㈱"), NEC's

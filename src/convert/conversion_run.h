@@ -1,30 +1,26 @@
-// A conversion run over the selected entries of the host's file list: the
-// start questions, the status display and beeps, and each log's conversion
-// in turn (log_conversion.h).
+// A conversion run: a function of the logs to convert, the options, who
+// answers its questions and who hears of its progress, which gives back
+// what became of every log.
 #ifndef PLIMBER_CONVERT_CONVERSION_RUN_H_
 #define PLIMBER_CONVERT_CONVERSION_RUN_H_
 
-#include <string_view>
-
-#include "convert/host_window.h"
-#include "convert/program.h"
+#include "convert/log_source.h"
+#include "convert/run_observer.h"
+#include "convert/run_options.h"
+#include "convert/run_question.h"
+#include "convert/run_result.h"
 
 namespace plimber {
 
-// One run: every selected entry in list order, each asked about as the mode
-// requires, loaded, given its folder and written. Ends with "end" in status
-// panel 1, a bold status font and two beeps, unless the user cancels at the
-// not-a-log question. Does not start when the folder-name-length box does
-// not hold a whole number from 0 to kMaxDirNameLength; the user is told
-// why. A log that fails, even for want of memory, is recorded and the run
-// goes on; the host hears of every failure once, at the end.
-// Leaves in p.Run what became of the run; takes Config.DirNameLength from
-// the box.
-// REQUIRES: p.Host set.
-void RunConversion(Program& p);
-
-// Shows "working!" and the name of the log in hand.
-void ShowWorking(HostWindow& host, std::string_view name);
+// Converts `logs` in list order, each asked about as the mode requires,
+// read, given its folder and written there and into the outputs of
+// options.Outputs. A log that fails, even for want of memory, is recorded
+// and the run goes on; the user may stop it at a start question or a
+// not-a-log question. Every failure is in the result, once.
+// REQUIRES: options.DirNameLength from 0 to kMaxDirNameLength; `asker` and
+// `observer` as run_question.h and run_observer.h describe.
+RunResult RunConversion(const LogList& logs, const RunOptions& options,
+                        Asker& asker, RunObserver& observer);
 
 }  // namespace plimber
 

@@ -10,9 +10,10 @@
 #include <string>
 
 #include "convert/conversion_run.h"
+#include "convert/file_log_source.h"
 #include "platform/file.h"
 #include "platform/path.h"
-#include "testing/program_fixture.h"
+#include "testing/scripted_user.h"
 #include "testing/temp_folder.h"
 
 namespace plimber {
@@ -20,51 +21,51 @@ namespace {
 
 constexpr char kLog[] = "No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\nbody\r\n";
 
-// A host that does something to the files when the start question for a
-// given log is asked: after the list was read, before the log is.
-class MeddlingHost : public testing::ScriptedHost {
+// A user who does something to the files when the start question for a
+// given log is asked: after the list was made, before the log is read.
+class MeddlingUser : public testing::ScriptedUser {
  public:
   std::string When;
   std::function<void()> Meddle;
 
-  Answer AskUser(const Question& question) override {
-    if (Meddle && question.Text.starts_with(When + " ")) Meddle();
-    return ScriptedHost::AskUser(question);
+  Answer Ask(const RunQuestion& question) override {
+    if (Meddle && question.What == RunQuestion::Kind::kStart &&
+        question.LogName == When)
+      Meddle();
+    return ScriptedUser::Ask(question);
   }
 };
 
 struct RunFixture {
   testing::TempFolder dir;
-  MeddlingHost host;
-  Program p{&host};
+  MeddlingUser user;
+  LogList logs;
+  RunOptions options;
 
-  RunFixture() {
-    host.Folder = dir.Path();
-    p.Options.ServiceMailDomain = "forum.example";
-  }
   void Add(const std::string& name) {
     dir.Write(name, kLog);
-    host.Files.push_back({name, true});
+    logs.push_back(FileLog(dir.Path(), name));
   }
+  RunResult Run() { return RunConversion(logs, options, user, user); }
 };
 
 TEST(FaultTest, ALogThatChangesBetweenListingAndReadingFailsAlone) {
   const struct {
     const char* what;
     std::function<void(const std::string&)> change;
-    const char* reason;  // empty: the system's own words
+    Reason why;
   } cases[] = {
       {"removed",
        [](const std::string& path) {
          std::filesystem::remove(testing::FsPath(path));
        },
-       ""},
+       Reason::kSystem},
       {"replaced by a folder",
        [](const std::string& path) {
          std::filesystem::remove(testing::FsPath(path));
          std::filesystem::create_directory(testing::FsPath(path));
        },
-       "is a folder, not a log file"},
+       Reason::kFolderIsNoLog},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -72,24 +73,25 @@ TEST(FaultTest, ALogThatChangesBetweenListingAndReadingFailsAlone) {
     f.Add("alpha.log");
     f.Add("beta.log");
     f.Add("gamma.log");
-    f.host.Answers = {Answer::kOk, Answer::kOk, Answer::kOk};
+    f.user.Answers = {Answer::kOk, Answer::kOk, Answer::kOk};
     const std::string beta = f.dir / "beta.log";
-    f.host.When = "beta.log";
-    f.host.Meddle = [&] { c.change(beta); };
-    RunConversion(f.p);
+    f.user.When = "beta.log";
+    f.user.Meddle = [&] { c.change(beta); };
+    const RunResult result = f.Run();
 
-    ASSERT_EQ(f.host.Failures.size(), 1u);
-    EXPECT_EQ(f.host.Failures[0].rfind(beta + ": ", 0), 0u)
-        << f.host.Failures[0];
-    if (*c.reason != '\0') {
-      EXPECT_EQ(f.host.Failures[0], beta + ": " + c.reason);
+    ASSERT_EQ(result.Failures.size(), 1u);
+    const Failure& failure = result.Failures[0];
+    EXPECT_EQ(failure.Path, beta);
+    EXPECT_EQ(failure.What, Step::kReadingLog);
+    EXPECT_EQ(failure.Why, c.why);
+    if (c.why == Reason::kSystem) {
+      EXPECT_FALSE(failure.SystemText.empty());
     }
-    EXPECT_GT(f.host.Failures[0].size(), beta.size() + 2);
     EXPECT_FALSE(platform::FileExists(f.dir / "bet"));
     // The logs before and after it are converted.
     EXPECT_EQ(testing::FilesUnder(f.dir / "alp").size(), 1u);
     EXPECT_EQ(testing::FilesUnder(f.dir / "gam").size(), 1u);
-    EXPECT_EQ(f.p.Run.Reports[1].Outcome, LogOutcome::kFailed);
+    EXPECT_EQ(result.Reports[1].Outcome, LogOutcome::kFailed);
   }
 }
 
@@ -102,16 +104,13 @@ TEST(FaultTest, ADeviceIsRefusedWithoutReadingIt) {
   const std::string folder = "/dev";
   const std::string name = "zero";
 #endif
-  testing::ScriptedHost host;
-  Program p(&host);
-  host.Folder = folder;
-  host.Files = {{name, true}};
-  host.Answers = {Answer::kOk};
-  RunConversion(p);
-  ASSERT_EQ(host.Failures.size(), 1u);
-  EXPECT_EQ(host.Failures[0],
-            folder + platform::kPathSeparator + name +
-                ": is not a regular file (a device, pipe or socket)");
+  testing::ScriptedUser user;
+  user.Answers = {Answer::kOk};
+  const RunResult result =
+      RunConversion({FileLog(folder, name)}, RunOptions(), user, user);
+  ASSERT_EQ(result.Failures.size(), 1u);
+  EXPECT_EQ(result.Failures[0].Path, folder + platform::kPathSeparator + name);
+  EXPECT_EQ(result.Failures[0].Why, Reason::kIsDeviceOrPipe);
 }
 
 #ifdef _WIN32
@@ -123,22 +122,22 @@ TEST(FaultTest, ADriveRootAsTheShownFolderDoublesTheBackslash) {
   const std::string stem =
       "plimber-root-" + std::to_string(std::random_device()());
   const std::string name = stem + ".log";
-  std::string error;
+  platform::FileError error;
   if (!platform::WriteWholeFile(root + name, kLog, &error))
-    GTEST_SKIP() << "the drive root cannot be written here: " << error;
+    GTEST_SKIP() << "the drive root cannot be written here: " << error.Text;
 
-  testing::ScriptedHost host;
-  Program p(&host);
-  host.Folder = root;
-  host.Files = {{name, true}};
-  host.LengthText = std::to_string(stem.size());
-  host.Answers = {Answer::kOk};
-  RunConversion(p);
+  testing::ScriptedUser user;
+  user.Answers = {Answer::kOk};
+  RunOptions options;
+  options.DirNameLength = static_cast<int16_t>(stem.size());
+  const RunResult result =
+      RunConversion({FileLog(root, name)}, options, user, user);
   const std::string folder = root + "\\" + stem;
-  EXPECT_EQ(p.Run.LogPath, root + "\\" + name);
-  ASSERT_EQ(host.Questions.size(), 1u);
-  EXPECT_TRUE(host.Questions[0].Text.ends_with("\r\n" + folder + "\\\r\n"));
-  EXPECT_TRUE(host.Failures.empty());
+  ASSERT_EQ(result.Reports.size(), 1u);
+  EXPECT_EQ(result.Reports[0].LogPath, root + "\\" + name);
+  ASSERT_EQ(user.Questions.size(), 1u);
+  EXPECT_EQ(user.Questions[0].OutputFolder, folder);
+  EXPECT_TRUE(result.Failures.empty());
   EXPECT_EQ(testing::FilesUnder(folder).size(), 1u);
   std::error_code ignored;
   std::filesystem::remove_all(testing::FsPath(folder), ignored);

@@ -10,9 +10,13 @@
 
 #include "convert/code_page.h"
 #include "convert/columns.h"
-#include "global/records.h"
+#include "convert/message_fields.h"
 
 namespace plimber {
+
+// Width of a message number in a header line and of a reply number in the
+// line below it.
+inline constexpr int kNumberWidth = 3;
 
 // Sets MessageNumber (five characters), SenderId, HandleName and Subject
 // from a confirmed header line whose ideographic spaces are folded

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "testing/program_fixture.h"
+#include "testing/log_fixture.h"
 #include "testing/sjis.h"
 
 namespace plimber {
@@ -21,9 +21,9 @@ struct HeaderCase {
 // The line as the log buffer holds it, ideographic spaces of a header line
 // folded.
 std::string Loaded(const std::string& line_utf8) {
-  testing::ProgramFixture f;
+  testing::LogFixture f;
   f.Load(Sjis(line_utf8));
-  return std::string(f.P.Work.Log.Line(1));
+  return std::string(f.Work.Log.Line(1));
 }
 
 void ExpectHeader(const HeaderCase& c) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/program_fixture.h"
+#include "testing/log_fixture.h"
 #include "testing/sjis.h"
 
 namespace plimber {
@@ -42,9 +42,9 @@ TEST(SplitLinesTest, EveryLineEndAndTheLastLineWithoutOne) {
        {std::string("a\0b", 3)}},
   };
   for (const auto& c : cases) {
-    testing::ProgramFixture f;
+    testing::LogFixture f;
     f.Load(c.bytes);
-    const LogBuffer& log = f.P.Work.Log;
+    const LogBuffer& log = f.Work.Log;
     EXPECT_EQ(LinesOf(log), c.lines) << c.what;
     EXPECT_EQ(log.Line(0), "") << c.what;
     EXPECT_EQ(log.HeaderFlags.size(), log.LineCount() + 1) << c.what;
@@ -69,9 +69,9 @@ TEST(SplitLinesTest, AnyLineInAnyOrder) {
     bytes += as_read + ends[i % 3];
     lines.push_back(line);
   }
-  testing::ProgramFixture f;
+  testing::LogFixture f;
   f.Load(bytes);
-  const LogBuffer& log = f.P.Work.Log;
+  const LogBuffer& log = f.Work.Log;
   ASSERT_EQ(LinesOf(log), lines);
   std::vector<size_t> orders[3];
   for (size_t i = lines.size(); i >= 1; --i) orders[0].push_back(i);
@@ -101,28 +101,28 @@ TEST(IsHeaderLineTest, FlagsHeaderLinesOnly) {
       {" No. 042 ABC", false},  {"No. 1234 ABCD", true},
   };
   for (const auto& c : cases) {
-    testing::ProgramFixture f;
+    testing::LogFixture f;
     const size_t headers = f.Load(Sjis(c.line));
-    EXPECT_EQ(f.P.Work.Log.HeaderFlags[1], c.header ? 1 : 0) << c.line;
+    EXPECT_EQ(f.Work.Log.HeaderFlags[1], c.header ? 1 : 0) << c.line;
     EXPECT_EQ(headers, c.header ? 1u : 0u) << c.line;
   }
 }
 
 TEST(IsHeaderLineTest, FoldsIdeographicSpacesOfHeaderLinesOnly) {
-  testing::ProgramFixture f;
+  testing::LogFixture f;
   f.Load(
       Sjis("No. 042　ABC01234　　波野　凪\r\n99/11/04　12:34\r\n日　本\r\n"));
-  EXPECT_EQ(f.P.Work.Log.Line(1), Sjis("No. 042 ABC01234  波野 凪"));
-  EXPECT_EQ(f.P.Work.Log.Line(2), Sjis("99/11/04　12:34"));
-  EXPECT_EQ(f.P.Work.Log.Line(3), Sjis("日　本"));
+  EXPECT_EQ(f.Work.Log.Line(1), Sjis("No. 042 ABC01234  波野 凪"));
+  EXPECT_EQ(f.Work.Log.Line(2), Sjis("99/11/04　12:34"));
+  EXPECT_EQ(f.Work.Log.Line(3), Sjis("日　本"));
 }
 
 TEST(IsHeaderLineTest, KeepsTrailBytesThatLookLikeSpaces) {
   // 0x81 0x40 is the ideographic space only where 0x81 starts a character:
   // here 0x83 0x81 is one character and 0x40 is "@".
-  testing::ProgramFixture f;
+  testing::LogFixture f;
   f.Load("No. 042 \x83\x81\x40x");
-  EXPECT_EQ(f.P.Work.Log.Line(1), "No. 042 \x83\x81\x40x");
+  EXPECT_EQ(f.Work.Log.Line(1), "No. 042 \x83\x81\x40x");
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 
 #include <chrono>
 #include <new>
+#include <utility>
 
-#include "convert/failures.h"
+#include "convert/outputs.h"
 #include "platform/file.h"
 #include "platform/locations.h"
 #include "platform/path.h"
@@ -29,16 +30,18 @@ std::string HostPart(std::string_view host) {
 
 }  // namespace
 
-MaildirWriter::MaildirWriter(std::string_view line_end,
-                             std::vector<Failure>* failures)
-    : line_end_(line_end), failures_(failures) {}
+MaildirSink::MaildirSink(std::string path, std::string_view line_end)
+    : path_(std::move(path)), line_end_(line_end) {}
 
-void MaildirWriter::Start(const std::string& path) {
-  path_ = path;
-  std::string error;
+void MaildirSink::Start(std::vector<Failure>* failures) {
+  platform::FileError error;
+  std::string failed;
   for (const char* folder : {"tmp", "new", "cur"}) {
-    if (!platform::MakeFolders(platform::JoinPath(path_, folder), &error)) {
-      Fail(error);
+    if (!platform::MakeFolders(platform::JoinPath(path_, folder), &error,
+                               &failed)) {
+      Failure failure = OutputFailure(kMaildirKind, path_, error);
+      failure.Detail = failed;
+      Fail(std::move(failure), failures);
       return;
     }
   }
@@ -54,28 +57,27 @@ void MaildirWriter::Start(const std::string& path) {
   open_ = true;
 }
 
-void MaildirWriter::Add(const MessageFields&, std::string_view message) {
-  if (!open_) return;
+void MaildirSink::Write(const MessageFields&, std::string_view message,
+                        std::vector<Failure>* failures) {
   try {
     text_.clear();
     AppendWithLineEnds(message, line_end_, &text_);
   } catch (const std::bad_alloc&) {
-    Fail(kNotEnoughMemory);
+    Failure failure = OutputFailure(kMaildirKind, path_, {});
+    failure.Why = Reason::kNotEnoughMemory;
+    Fail(std::move(failure), failures);
     return;
   }
   const std::string name = NextName();
   platform::JoinPath(platform::JoinPath(path_, "tmp"), name, &tmp_path_);
   platform::JoinPath(platform::JoinPath(path_, "new"), name, &new_path_);
-  std::string reason;
-  if (!platform::WriteWholeFile(tmp_path_, text_, &reason) ||
-      !platform::MoveFileOver(tmp_path_, new_path_, &reason)) {
-    Fail(reason);
-    return;
-  }
-  ++delivered_;
+  platform::FileError error;
+  if (!platform::WriteWholeFile(tmp_path_, text_, &error) ||
+      !platform::MoveFileOver(tmp_path_, new_path_, &error))
+    Fail(OutputFailure(kMaildirKind, path_, error), failures);
 }
 
-std::string MaildirWriter::NextName() {
+std::string MaildirSink::NextName() {
   for (;;) {
     std::string name = name_start_ + std::to_string(++count_) + name_end_;
     if (!platform::FileExists(
@@ -86,9 +88,9 @@ std::string MaildirWriter::NextName() {
   }
 }
 
-void MaildirWriter::Fail(std::string_view reason) {
+void MaildirSink::Fail(Failure failure, std::vector<Failure>* failures) {
   open_ = false;
-  failures_->push_back({path_, Activity::kWritingMaildir, std::string(reason)});
+  failures->push_back(std::move(failure));
 }
 
 }  // namespace plimber

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/outputs.h"
+#include "testing/log_fixture.h"
 #include "testing/temp_folder.h"
 
 namespace plimber {
@@ -15,13 +17,12 @@ namespace {
 TEST(MaildirTest, DeliversEachMessageIntoNewUnderANameOfItsOwn) {
   testing::TempFolder dir;
   std::vector<Failure> failures;
-  MaildirWriter maildir("\n", &failures);
-  maildir.Start(dir / "mail");
-  ASSERT_TRUE(maildir.IsOpen());
-  for (int i = 0; i < 3; ++i)
-    maildir.Add(MessageFields(), "Subject: a\r\n\r\nbody\r\n");
+  MaildirSink maildir(dir / "mail", "\n");
+  testing::Feed(maildir,
+                {"Subject: a\r\n\r\nbody\r\n", "Subject: a\r\n\r\nbody\r\n",
+                 "Subject: a\r\n\r\nbody\r\n"},
+                &failures);
   EXPECT_TRUE(failures.empty());
-  EXPECT_EQ(maildir.Delivered(), 3u);
   const std::map<std::string, std::string> files =
       testing::FilesUnder(dir / "mail");
   ASSERT_EQ(files.size(), 3u);
@@ -41,25 +42,29 @@ TEST(MaildirTest, AFailureEndsItsPartInTheRunAndLeavesNothingHalfWritten) {
   std::vector<Failure> failures;
   {
     // A file where the Maildir would be.
-    MaildirWriter maildir("\r\n", &failures);
-    maildir.Start(dir / "file");
-    maildir.Add(MessageFields(), "Subject: a\r\n");
-    EXPECT_FALSE(maildir.IsOpen());
-    EXPECT_EQ(maildir.Delivered(), 0u);
+    MaildirSink maildir(dir / "file", "\r\n");
+    testing::Feed(maildir, {"Subject: a\r\n"}, &failures);
   }
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_EQ(failures[0].Path, dir / "file");
-  EXPECT_EQ(failures[0].What, Activity::kWritingMaildir);
-  EXPECT_FALSE(failures[0].Reason.empty());
+  EXPECT_EQ(failures[0].What, Step::kWritingOutput);
+  EXPECT_EQ(failures[0].Output, kMaildirKind);
+  EXPECT_EQ(testing::ReadFileBytes(dir / "file"), "x");
 
   // new/ taken away after the start: the delivery fails once, and tmp/
   // keeps nothing of it.
   failures.clear();
-  MaildirWriter maildir("\r\n", &failures);
-  maildir.Start(dir / "mail");
+  MaildirSink maildir(dir / "mail", "\r\n");
+  maildir.Start(&failures);
   std::filesystem::remove(testing::FsPath(dir / "mail/new"));
-  maildir.Add(MessageFields(), "Subject: a\r\n");
-  maildir.Add(MessageFields(), "Subject: b\r\n");
+  const SinkLog log{0, "forum.log", "", &ShiftJis()};
+  const std::unique_ptr<LogSink> part = maildir.StartLog(log, &failures);
+  for (const char* text : {"Subject: a\r\n", "Subject: b\r\n"}) {
+    testing::FixedMessage message(MessageFields(), text);
+    part->Add(message);
+  }
+  maildir.LogDone(0, &failures);
+  maildir.Finish(/*commit=*/true, &failures);
   EXPECT_EQ(failures.size(), 1u);
   EXPECT_TRUE(testing::FilesUnder(dir / "mail").empty());
 }

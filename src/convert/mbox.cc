@@ -1,18 +1,85 @@
 #include "convert/mbox.h"
 
+#include <algorithm>
 #include <new>
 #include <string_view>
+#include <utility>
 
-#include "convert/failures.h"
+#include "convert/outputs.h"
 #include "platform/file.h"
 
 namespace plimber {
 namespace {
 
-// The date of the "From " line, "Fri Mar  5 21:34:00 1999"; the start of
-// the epoch when the log gave no calendar date, and midnight when it gave
-// no time of day.
-std::string EnvelopeDate(const LogDate& date, const LogTime& time) {
+// The value of the header field `name` of `message` ("Date", "From"), its
+// folded lines as they stand; empty when the message has no such field.
+std::string_view HeaderField(std::string_view message, std::string_view name) {
+  const size_t header_end = message.find("\r\n\r\n");
+  const std::string_view header =
+      message.substr(0, header_end == std::string_view::npos ? message.size()
+                                                             : header_end + 2);
+  for (size_t line = 0; line < header.size();) {
+    size_t end = header.find("\r\n", line);
+    if (end == std::string_view::npos) end = header.size();
+    if (header.substr(line, name.size()) == name &&
+        header.substr(line + name.size(), 2) == ": ") {
+      const size_t begin = line + name.size() + 2;
+      // Folded lines go on with a blank.
+      while (end + 2 < header.size() && header[end + 2] == ' ')
+        end = std::min(header.find("\r\n", end + 2), header.size());
+      return header.substr(begin, end - begin);
+    }
+    line = end + 2;
+  }
+  return {};
+}
+
+// The number of the digits that `text` begins with, at most `most` and at
+// least `least` of them; -1 otherwise. Takes them off the text.
+int TakeNumber(std::string_view* text, size_t least, size_t most) {
+  size_t n = 0;
+  int value = 0;
+  while (n < most && n < text->size() && (*text)[n] >= '0' && (*text)[n] <= '9')
+    value = value * 10 + ((*text)[n++] - '0');
+  if (n < least) return -1;
+  text->remove_prefix(n);
+  return value;
+}
+
+bool TakeText(std::string_view* text, std::string_view expected) {
+  if (text->substr(0, expected.size()) != expected) return false;
+  text->remove_prefix(expected.size());
+  return true;
+}
+
+// Reads the "d mmm yyyy HH:MM" that a message's Date field begins with
+// (as both layouts write it); a date that is no calendar date has Month 0,
+// a time that is none Hour -1.
+void ReadDateField(std::string_view text, LogDate* date, LogTime* time) {
+  date->Month = 0;
+  time->Hour = -1;
+  const int day = TakeNumber(&text, 1, 2);
+  if (day < 1 || !TakeText(&text, " ")) return;
+  int month = 0;
+  for (int m = 1; m <= 12 && month == 0; ++m)
+    if (TakeText(&text, MonthAbbreviation(m))) month = m;
+  if (month == 0 || !TakeText(&text, " ")) return;
+  const int year = TakeNumber(&text, 4, 4);
+  if (year < 0 || !TakeText(&text, " ")) return;
+  date->Year = year;
+  date->Month = month;
+  date->Day = day;
+  const std::string_view hhmm = text.substr(0, 5);
+  if (text.substr(5, 1) == ":") ReadLogTime(hhmm, time);
+}
+
+// The date of the "From " line, "Fri Mar  5 21:34:00 1999", from the
+// message's Date field; the start of the epoch when it gives no calendar
+// date, and midnight when it gives no time of day.
+std::string EnvelopeDate(std::string_view message) {
+  LogDate date;
+  LogTime time;
+  ReadDateField(HeaderField(message, "Date"), &date, &time);
   if (!date.IsCalendarDate()) return "Thu Jan  1 00:00:00 1970";
   std::string out(DayOfWeekAbbreviation(date));
   out.append(" ").append(MonthAbbreviation(date.Month));
@@ -23,12 +90,20 @@ std::string EnvelopeDate(const LogDate& date, const LogTime& time) {
   return out;
 }
 
-// The address of the "From " line: the sender's, when it is one word of
-// printable ASCII.
-std::string EnvelopeSender(std::string_view id, std::string_view domain) {
-  bool plain = !id.empty();
-  for (const char c : id) plain = plain && c > 0x20 && c < 0x7F;
-  return plain ? std::string(id) + "@" + std::string(domain) : "MAILER-DAEMON";
+// The address of the "From " line: the one in the angle brackets that end
+// the message's From field, when it is one word of printable ASCII with a
+// local part of its own.
+std::string EnvelopeSender(std::string_view message) {
+  std::string_view from = HeaderField(message, "From");
+  while (!from.empty() && from.back() == ' ') from.remove_suffix(1);
+  const size_t open = from.rfind('<');
+  std::string_view address;
+  if (open != std::string_view::npos && !from.empty() && from.back() == '>')
+    address = from.substr(open + 1, from.size() - open - 2);
+  bool plain =
+      !address.empty() && address.front() != '@' && address.front() != '"';
+  for (const char c : address) plain = plain && c > 0x20 && c < 0x7F;
+  return plain ? std::string(address) : "MAILER-DAEMON";
 }
 
 // The mbox text is written out in pieces of about this size: few writes,
@@ -43,13 +118,12 @@ bool NeedsQuoting(std::string_view line) {
 
 }  // namespace
 
-void AppendMboxMessage(const MessageFields& fields,
-                       std::string_view mail_domain, std::string_view line_end,
-                       std::string_view message, std::string* mbox) {
+void AppendMboxMessage(std::string_view line_end, std::string_view message,
+                       std::string* mbox) {
   mbox->append("From ")
-      .append(EnvelopeSender(fields.SenderId, mail_domain))
+      .append(EnvelopeSender(message))
       .append(" ")
-      .append(EnvelopeDate(fields.MessageDate, fields.MessageTime))
+      .append(EnvelopeDate(message))
       .append(line_end);
   size_t pos = 0;
   while (pos < message.size()) {
@@ -62,56 +136,61 @@ void AppendMboxMessage(const MessageFields& fields,
   }
 }
 
-MboxWriter::MboxWriter(std::string_view mail_domain, std::string_view line_end,
-                       std::vector<Failure>* failures)
-    : mail_domain_(mail_domain), line_end_(line_end), failures_(failures) {}
+MboxSink::MboxSink(std::string path, std::string_view line_end)
+    : path_(std::move(path)), line_end_(line_end) {}
 
-void MboxWriter::Start(const std::string& path) {
-  path_ = path;
+void MboxSink::Start(std::vector<Failure>* failures) {
   pending_.clear();
-  std::string reason;
-  if (!file_.Open(platform::PartialPath(path_), &reason)) Fail(reason);
+  platform::FileError error;
+  if (!file_.Open(platform::PartialPath(path_), &error)) Fail(error, failures);
 }
 
-void MboxWriter::Add(const MessageFields& fields, std::string_view message) {
-  if (!file_.IsOpen()) return;
+void MboxSink::Write(const MessageFields&, std::string_view message,
+                     std::vector<Failure>* failures) {
   const size_t before = pending_.size();
   try {
-    AppendMboxMessage(fields, mail_domain_, line_end_, message, &pending_);
+    AppendMboxMessage(line_end_, message, &pending_);
   } catch (const std::bad_alloc&) {
     // The message is in its file but cannot be in the mbox, which would
     // then not hold the run's messages: it is given up, and the run goes
     // on.
     pending_.resize(before);
     file_.Discard();
-    Fail(kNotEnoughMemory);
+    Failure failure = OutputFailure(kMboxKind, path_, {});
+    failure.Why = Reason::kNotEnoughMemory;
+    failures->push_back(std::move(failure));
     return;
   }
-  if (pending_.size() >= kMboxChunk) WritePending();
+  if (pending_.size() >= kMboxChunk) WritePending(failures);
 }
 
-void MboxWriter::Finish() {
+void MboxSink::Finish(bool commit, std::vector<Failure>* failures) {
   if (!file_.IsOpen()) return;
-  WritePending();
-  std::string reason;
+  if (!commit) {
+    file_.Discard();
+    return;
+  }
+  WritePending(failures);
+  platform::FileError error;
   if (file_.IsOpen() &&
-      !(file_.Close(&reason) &&
-        platform::MoveFileOver(platform::PartialPath(path_), path_, &reason)))
-    Fail(reason);
+      !(file_.Close(&error) &&
+        platform::MoveFileOver(platform::PartialPath(path_), path_, &error)))
+    Fail(error, failures);
 }
 
 // Writes the text collected so far; on failure the partial file is gone and
 // the failure recorded.
-void MboxWriter::WritePending() {
-  std::string reason;
-  if (!file_.Write(pending_, &reason)) Fail(reason);
+void MboxSink::WritePending(std::vector<Failure>* failures) {
+  platform::FileError error;
+  if (!file_.Write(pending_, &error)) Fail(error, failures);
   pending_.clear();
   // A huge message needed a huge buffer; the next ones do not.
   if (pending_.capacity() > 4 * kMboxChunk) std::string().swap(pending_);
 }
 
-void MboxWriter::Fail(std::string_view reason) {
-  failures_->push_back({path_, Activity::kWritingMbox, std::string(reason)});
+void MboxSink::Fail(const platform::FileError& error,
+                    std::vector<Failure>* failures) {
+  failures->push_back(OutputFailure(kMboxKind, path_, error));
 }
 
 }  // namespace plimber

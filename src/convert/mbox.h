@@ -8,49 +8,47 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/message_sink.h"
-#include "global/records.h"
+#include "convert/message_fields.h"
+#include "convert/ordered_sink.h"
 #include "platform/file.h"
 
 namespace plimber {
 
-// Appends the "From " line of the message (the sender's address and the
-// message's date, as far as the log gives them) and the composed message,
-// quoted, to *mbox, each line ended by `line_end` instead of CR LF.
-void AppendMboxMessage(const MessageFields& fields,
-                       std::string_view mail_domain, std::string_view line_end,
-                       std::string_view message, std::string* mbox);
+// Appends the "From " line of the composed message (the address and date
+// its own From and Date fields give, as far as they give them) and the
+// message, quoted, to *mbox, each line ended by `line_end` instead of CR LF.
+void AppendMboxMessage(std::string_view line_end, std::string_view message,
+                       std::string* mbox);
 
-// The mbox file of one run, written as the messages come: into a partial
-// file beside it, which is moved over the mbox file only once it is
-// complete. After any failure an earlier file of that name stays as it was,
-// no partial file is left, and the run goes on without an mbox file.
-class MboxWriter : public MessageSink {
+// The mbox file of one run, written as the messages come, in list order
+// (ordered_sink.h): into a partial file beside it, which is moved over the
+// mbox file only once it is complete. After any failure an earlier file of
+// that name stays as it was, no partial file is left, and the run goes on
+// without an mbox file.
+class MboxSink : public OrderedSink {
  public:
-  // Lines end in `line_end`. Each failure is added to *failures, which must
-  // outlive the writer.
-  MboxWriter(std::string_view mail_domain, std::string_view line_end,
-             std::vector<Failure>* failures);
+  // Lines end in `line_end`.
+  MboxSink(std::string path, std::string_view line_end);
 
-  // Opens the partial file of `path`.
-  void Start(const std::string& path);
-  bool IsOpen() const { return file_.IsOpen(); }
+  // Opens the partial file.
+  void Start(std::vector<Failure>* failures) override;
+  // Writes what is left and moves the partial file over the mbox file; or,
+  // without `commit`, removes it.
+  void Finish(bool commit, std::vector<Failure>* failures) override;
 
-  // Appends the message, when the file is open. A failed write, or too
-  // little memory for the message, ends the mbox file.
-  void Add(const MessageFields& fields, std::string_view message) override;
-
-  // Writes what is left and moves the partial file over the mbox file.
-  void Finish();
+ protected:
+  bool Open() const override { return file_.IsOpen(); }
+  // Appends the message. A failed write, or too little memory for the
+  // message, ends the mbox file.
+  void Write(const MessageFields& fields, std::string_view message,
+             std::vector<Failure>* failures) override;
 
  private:
-  void WritePending();
-  void Fail(std::string_view reason);
+  void WritePending(std::vector<Failure>* failures);
+  void Fail(const platform::FileError& error, std::vector<Failure>* failures);
 
-  std::string mail_domain_;
-  std::string line_end_;
-  std::vector<Failure>* failures_;
-  std::string path_;
+  const std::string path_;
+  const std::string line_end_;
   platform::OutputFile file_;
   std::string pending_;  // the text on its way to the file
 };

@@ -7,21 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "testing/log_fixture.h"
 #include "testing/temp_folder.h"
 
 namespace plimber {
 namespace {
-
-// The fields of a message from `id` whose date line gives "yy/mm/dd" and
-// the time.
-MessageFields Fields(std::string id, std::string_view date,
-                     std::string_view time) {
-  MessageFields f;
-  f.SenderId = std::move(id);
-  ReadLogDate(date, &f.MessageDate);
-  ReadLogTime(time, &f.MessageTime);
-  return f;
-}
 
 TEST(MboxTest, QuotesFromLinesTheMboxrdWay) {
   const std::pair<std::string, std::string> cases[] = {
@@ -37,32 +27,59 @@ TEST(MboxTest, QuotesFromLinesTheMboxrdWay) {
   };
   for (const auto& [line, quoted] : cases) {
     std::string mbox;
-    AppendMboxMessage(Fields("ID", "", ""), "forum.example", "\r\n", line,
-                      &mbox);
+    AppendMboxMessage("\r\n", line, &mbox);
     const size_t separator_end = mbox.find("\r\n") + 2;
     EXPECT_EQ(mbox.substr(separator_end), quoted) << line;
   }
 }
 
 TEST(MboxTest, EachMessageFollowsItsFromLine) {
+  // The From line says what the message's own From and Date fields say.
+  const struct {
+    const char* what;
+    std::string head;
+    std::string from_line;
+  } cases[] = {
+      {"an address and a date",
+       "From: a  <XYZ01234@forum.example>\r\n"
+       "Date: 5 Mar 1999 21:34:00 +0900\r\n",
+       "From XYZ01234@forum.example Fri Mar  5 21:34:00 1999\r\n"},
+      {"no ID, a time that is no time",
+       "From:  <@forum.example>\r\nDate: 21 Mar 2005 9:5:00 +0900\r\n",
+       "From MAILER-DAEMON Mon Mar 21 00:00:00 2005\r\n"},
+      {"an ID with a blank, no date",
+       "From: x <\"A B\"@forum.example>\r\n"
+       "Date: /11/04 :00 +0900\r\n",
+       "From MAILER-DAEMON Thu Jan  1 00:00:00 1970\r\n"},
+      {"a time that is no time of day is no better than none",
+       "From: c <C@forum.example>\r\nDate: 5 Mar 1999 25:61:00 +0900\r\n",
+       "From C@forum.example Fri Mar  5 00:00:00 1999\r\n"},
+      {"a folded From, the Date further down",
+       "From: =?CP932?B?gtyCqw==?=\r\n =?CP932?B?gtyCqw==?=\r\n"
+       " <unknown@forum.example>\r\nSubject: Date: 1 Jan 2000 10:00\r\n"
+       "Message-Id: <1.x@forum.example>\r\n"
+       "Date: 31 Dec 1999 23:59:00 +0900\r\n",
+       "From unknown@forum.example Fri Dec 31 23:59:00 1999\r\n"},
+      {"fields only in the body count for nothing",
+       "Subject: s\r\n\r\nFrom: a <A@forum.example>\r\n"
+       "Date: 1 Jan 2000 10:00:00 +0900\r\n",
+       "From MAILER-DAEMON Thu Jan  1 00:00:00 1970\r\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string message = c.head + "\r\nbody\r\n\r\n\r\n";
+    std::string mbox;
+    AppendMboxMessage("\r\n", message, &mbox);
+    EXPECT_EQ(mbox.substr(0, mbox.find("\r\n") + 2), c.from_line) << c.what;
+  }
   std::string mbox;
   const std::string first = "Subject: a\r\n\r\nFrom now on\r\n\r\n\r\n";
   const std::string second = "Subject: b\r\n\r\nbody\r\n\r\n\r\n";
-  AppendMboxMessage(Fields("XYZ01234", "99/03/05", "21:34"), "forum.example",
-                    "\r\n", first, &mbox);
-  AppendMboxMessage(Fields("", "05/03/21", "9:5"), "forum.example", "\r\n",
-                    second, &mbox);
-  AppendMboxMessage(Fields("A B", "/11/04", ""), "forum.example", "\r\n",
-                    second, &mbox);
-  // A time that is no time of day is no better than none.
-  AppendMboxMessage(Fields("C", "99/03/05", "25:61"), "forum.example", "\r\n",
-                    second, &mbox);
+  AppendMboxMessage("\r\n", first, &mbox);
+  AppendMboxMessage("\r\n", second, &mbox);
   EXPECT_EQ(mbox,
-            "From XYZ01234@forum.example Fri Mar  5 21:34:00 1999\r\n"
+            "From MAILER-DAEMON Thu Jan  1 00:00:00 1970\r\n"
             "Subject: a\r\n\r\n>From now on\r\n\r\n\r\n"
-            "From MAILER-DAEMON Mon Mar 21 00:00:00 2005\r\n" +
-                second + "From MAILER-DAEMON Thu Jan  1 00:00:00 1970\r\n" +
-                second + "From C@forum.example Fri Mar  5 00:00:00 1999\r\n" +
+            "From MAILER-DAEMON Thu Jan  1 00:00:00 1970\r\n" +
                 second);
 }
 
@@ -82,8 +99,7 @@ TEST(MboxTest, LineEndsAreTheOnesAskedFor) {
   };
   for (const auto& c : cases) {
     std::string mbox;
-    AppendMboxMessage(MessageFields(), "forum.example", c.line_end, message,
-                      &mbox);
+    AppendMboxMessage(c.line_end, message, &mbox);
     EXPECT_EQ(mbox, c.expected) << c.line_end.size();
   }
 }
@@ -93,11 +109,9 @@ TEST(MboxTest, LineEndsAreTheOnesAskedFor) {
 void StreamTwoMessages(std::vector<Failure>* failures,
                        const std::string& path) {
   failures->clear();
-  MboxWriter mbox("forum.example", "\r\n", failures);
-  mbox.Start(path);
-  for (const char* text : {"Subject: a\r\n\r\nnew\r\n", "Subject: b\r\n"})
-    mbox.Add(MessageFields(), text);
-  mbox.Finish();
+  MboxSink mbox(path, "\r\n");
+  testing::Feed(mbox, {"Subject: a\r\n\r\nnew\r\n", "Subject: b\r\n"},
+                failures);
 }
 
 TEST(MboxTest, ReplacesTheFileOnlyOnceItIsComplete) {
@@ -124,7 +138,8 @@ TEST(MboxTest, ReplacesTheFileOnlyOnceItIsComplete) {
     StreamTwoMessages(&reported, c.path);
     ASSERT_EQ(reported.size(), 1u) << c.what;
     EXPECT_EQ(reported[0].Path, c.path) << c.what;
-    EXPECT_EQ(reported[0].What, Activity::kWritingMbox) << c.what;
+    EXPECT_EQ(reported[0].What, Step::kWritingOutput) << c.what;
+    EXPECT_EQ(reported[0].Output, kMboxKind) << c.what;
     // Nothing is left behind, and the earlier file is as it was.
     EXPECT_EQ(testing::FilesUnder(dir.Path()).size(), 1u) << c.what;
     EXPECT_TRUE(testing::ReadFileBytes(dir / "run.mbox").ends_with("b\r\n"));

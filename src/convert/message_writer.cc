@@ -1,164 +1,112 @@
 #include "convert/message_writer.h"
 
-#include <cstring>
-#include <vector>
+#include <string>
 
-#include "convert/failures.h"
 #include "convert/header_parser.h"
+#include "convert/message_composer.h"
 #include "convert/mime_words.h"
 #include "convert/utf8_texts.h"
-#include "platform/file.h"
 #include "platform/path.h"
 
 namespace plimber {
 namespace {
 
-// The longest date AppendDayMonthYear writes, "dd mmm yyyy", and the
-// longest text it keeps as it stands.
-constexpr size_t kLongestDate = 11;
-
 bool Contains(std::string_view line, char c) {
   return line.find(c) != std::string_view::npos;
 }
 
-// "<NUMBER.FOLDER@domain>", each part made safe for a message ID. Kept
-// within the 998 characters a header line may have, however long the
-// folder's name.
-std::string UniqueMessageId(std::string_view number, std::string_view folder,
-                            std::string_view mail_domain) {
-  constexpr size_t kMaxIdLeft = 900;
-  std::string id = AtomSafe(number);
-  const std::string folder_part = AtomSafe(folder);
-  if (!folder_part.empty()) id.append(".").append(folder_part);
-  if (id.size() > kMaxIdLeft) {
-    size_t cut = kMaxIdLeft;
-    // Never inside a "%XX".
-    while (cut > 0 && (id[cut - 1] == '%' || (cut > 1 && id[cut - 2] == '%')))
-      --cut;
-    id.resize(cut);
-  }
-  return "<" + id + "@" + std::string(mail_domain) + ">";
-}
-
-// "Date: d mmm yyyy HH:MM:00 +0900"; the parts are as the log gives them.
-void AppendDateField(const MessageFields& f, std::string* out) {
-  out->append("Date: ");
-  AppendDayMonthYear(f.MessageDate, out);
-  out->append(" ").append(f.MessageTime.Text).append(":00 +0900\r\n");
-}
-
-// From: the handle without the blank that ends it, then the address.
-void AppendMimeFrom(const MessageFields& f, const MimeTexts& texts,
-                    std::string_view mail_domain, std::string* out) {
-  const CodePage& code_page = *texts.Charset;
-  std::string_view name = texts.HandleName;
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  const std::string address =
-      "<" + LocalPart(f.SenderId) + "@" + std::string(mail_domain) + ">";
-  std::vector<std::string> tokens;
-  constexpr size_t kFromRoom = kMimeLineLimit - sizeof("From: ") + 1;
-  if (!name.empty()) {
-    const std::string phrase = AsciiPhrase(name);
-    if (!NeedsEncodedWords(name) &&
-        phrase.size() + 1 + address.size() <= kFromRoom)
-      tokens.push_back(phrase);
-    else
-      tokens = EncodedWords(code_page, name, kFromRoom, kMimeLineLimit - 1);
-  }
-  tokens.push_back(address);
-  AppendFoldedField("From", tokens, out);
-}
-
-// "Name: text", the text as it stands when it is printable ASCII that fits
-// the line, else as encoded words of `code_page`.
-void AppendTextField(std::string_view name, std::string_view text,
-                     const CodePage& code_page, std::string* out) {
-  const size_t room = kMimeLineLimit - name.size() - 2;
-  if (!NeedsEncodedWords(text) && text.size() <= room) {
-    out->append(name).append(": ").append(text).append("\r\n");
-    return;
-  }
-  AppendFoldedField(
-      name, EncodedWords(code_page, text, room, kMimeLineLimit - 1), out);
-}
-
-// In-Reply-To and References of a reply: its parent, and its ancestors
-// oldest first.
-void AppendReplyFields(const MessageFields& f, const MimeOrigin& origin,
-                       std::string* out) {
-  if (f.ReplyNumber.empty()) return;
-  out->append("In-Reply-To: ")
-      .append(
-          UniqueMessageId(f.ReplyNumber, origin.FolderName, origin.MailDomain))
-      .append("\r\n");
-  std::vector<std::string> ids;
-  if (origin.Ancestors == nullptr || origin.Ancestors->empty()) {
-    ids.push_back(
-        UniqueMessageId(f.ReplyNumber, origin.FolderName, origin.MailDomain));
-  } else {
-    for (const std::string_view number : *origin.Ancestors)
-      ids.push_back(
-          UniqueMessageId(number, origin.FolderName, origin.MailDomain));
-  }
-  AppendFoldedField("References", ids, out);
-}
-
 // The message's MIME texts: in UTF-8 when asked for and every byte
 // converts, else the log's own; a message kept in its code page is counted.
-MimeTexts TextsOf(const LogContext& context, Workspace& work,
-                  LogReport& report) {
+MimeTexts TextsOf(const LogJob& job, Workspace& work, LogReport& report,
+                  std::vector<Failure>* failures) {
   const CodePage& code_page = *work.LogCodePage;
   MimeTexts texts = LogTexts(work.Fields, code_page);
-  if (!context.Options.Utf8) return texts;
+  if (job.Options.Mime != MimeMode::kUtf8) return texts;
   std::string error;
   if (!work.ToUtf8.Convert(work.Fields, code_page, &texts, &error)) {
     ++report.KeptInCodePage;
-    if (!error.empty())
-      context.Failures.push_back(
-          {report.LogPath, Activity::kConvertingLog, error});
+    if (!error.empty()) {
+      Failure failure;
+      failure.What = Step::kConvertingLog;
+      failure.Path = report.LogPath;
+      failure.Why = Reason::kNoUtf8Converter;
+      failure.SystemText = error;
+      failures->push_back(std::move(failure));
+    }
   }
   return texts;
 }
 
-// Composes the message of work.Fields into work.Composed; with MIME, from
-// `texts`, and the Message-Id carries `number_suffix`, the one the
-// message's file name gets.
-void Compose(const LogContext& context, std::string_view folder,
-             std::string_view number_suffix, const MimeTexts& texts,
-             const LogReport& report, Workspace& work) {
-  const ConversionOptions& options = context.Options;
-  if (options.Mime) {
-    const MimeOrigin origin{options.ServiceMailDomain,
-                            platform::FileNameOf(folder), number_suffix,
-                            report.Name, &work.Ancestors};
-    ComposeMimeMessage(work.Fields, texts, origin, &work.Composed);
-  } else {
-    ComposeMessage(work.Fields, options.ServiceMailDomain, &work.Composed);
+// The message of work.Fields, composed into work.Composed in the run's
+// layout; with MIME, from `texts`, and its Message-Id carries the suffix
+// of its name.
+class MessageInHand : public OutgoingMessage {
+ public:
+  MessageInHand(const LogJob& job, std::string_view folder,
+                const MimeTexts& texts, Workspace& work)
+      : job_(job), folder_(folder), texts_(texts), work_(work) {
+    Compose();
   }
-}
 
-// Whether the file at `path` holds exactly `bytes`.
-bool FileHolds(const std::string& path, std::string_view bytes) {
-  std::string held, ignored;
-  return platform::ReadWholeFile(path, &held, &ignored) && held == bytes;
-}
-
-// Writes work.Composed to work.EmlPath, a file `name` that this run has not
-// written, and hands it to the copies; on failure the log is failed.
-// `message` tells the message from others of its number.
-bool WriteNewFile(const LogContext& context, std::string_view name,
-                  uint64_t message, Workspace& work, LogReport& report) {
-  std::string error;
-  if (!platform::WriteWholeFile(work.EmlPath, work.Composed, &error)) {
-    FailLog(Activity::kWritingMessage, work.EmlPath, error, &report,
-            &context.Failures);
-    return false;
+  const MessageFields& Fields() const override { return work_.Fields; }
+  std::string_view Text() const override { return work_.Composed; }
+  std::string_view Suffix() const override { return suffix_; }
+  void SetSuffix(std::string_view suffix) override {
+    suffix_ = suffix;
+    // The plain layout does not write it.
+    if (job_.Options.Mime != MimeMode::kOff) Compose();
   }
-  context.Written.Add(name, message);
-  ++report.MessagesWritten;
-  for (MessageSink* copy : context.Copies)
-    copy->Add(work.Fields, work.Composed);
-  return true;
+
+ private:
+  void Compose() {
+    const RunOptions& options = job_.Options;
+    if (options.Mime != MimeMode::kOff) {
+      const MimeOrigin origin{options.ServiceMailDomain,
+                              platform::FileNameOf(folder_),
+                              suffix_,
+                              job_.Source.Name(),
+                              &work_.Ancestors,
+                              &work_.LentDate,
+                              &LogCharsetOf(*work_.LogCodePage)};
+      ComposeMimeMessage(work_.Fields, texts_, origin, &work_.Composed);
+    } else {
+      ComposeMessage(work_.Fields, options.ServiceMailDomain, &work_.Composed);
+    }
+  }
+
+  const LogJob& job_;
+  const std::string_view folder_;
+  const MimeTexts& texts_;
+  Workspace& work_;
+  std::string suffix_;
+};
+
+// Hands the message in hand to the log's outputs and counts what became of
+// it.
+void WriteMessage(const LogJob& job, std::string_view folder,
+                  LogOutputs& outputs, Workspace& work, LogReport& report,
+                  std::vector<Failure>* failures) {
+  const MimeTexts texts = job.Options.Mime != MimeMode::kOff
+                              ? TextsOf(job, work, report, failures)
+                              : MimeTexts{};
+  MessageInHand message(job, folder, texts, work);
+  const Taken taken = outputs.Eml.Add(message);
+  // The name it was given, for the messages that answer it.
+  work.EmlSuffix = message.Suffix();
+  switch (taken) {
+    case Taken::kTaken:
+      ++report.MessagesWritten;
+      if (!message.Suffix().empty()) ++report.RepeatedNumbers;
+      break;
+    case Taken::kRepeat:
+      ++report.RepeatedNumbers;
+      return;
+    case Taken::kFailed:
+      report.Outcome = LogOutcome::kFailed;
+      return;
+  }
+  for (const std::unique_ptr<LogSink>& other : outputs.Others)
+    if (other->Add(message) != Taken::kTaken) return;
 }
 
 // Confirmation: a header stays flagged only when the next line holds both
@@ -174,16 +122,18 @@ void ConfirmHeaders(LogBuffer& log) {
 
 }  // namespace
 
-void WriteMessages(const LogContext& context, std::string_view folder,
-                   Workspace& work, LogReport& report) {
+void WriteMessages(const LogJob& job, std::string_view folder,
+                   LogOutputs& outputs, Workspace& work, LogReport& report,
+                   std::vector<Failure>* failures) {
   LogBuffer& log = work.Log;
   ConfirmHeaders(log);
   // The walk: every confirmed header opens a message; the line after it is
   // its date line, whatever that line is. A message that cannot be written
   // is recorded and the others are still written.
   const CodePage& code_page = *work.LogCodePage;
-  const bool chains = context.Options.Mime;
+  const bool chains = job.Options.Mime != MimeMode::kOff;
   work.Replies.Clear();
+  work.Dates.Clear();
   const size_t count = log.LineCount();
   for (size_t line = 1; line <= count; ++line) {
     if (log.HeaderFlags[line] == 0) continue;
@@ -191,12 +141,16 @@ void WriteMessages(const LogContext& context, std::string_view folder,
     ParseDateLine(log.Line(line + 1), code_page, &work.LineColumns,
                   &work.Fields);
     line = CollectBody(log, line + 1, &work.Fields.Body);
+    // With MIME: the IDs the messages it answers were given, and a date
+    // lent by the nearest message with a real one when it has none.
+    const MessageFields& f = work.Fields;
     if (chains) {
-      const MessageFields& f = work.Fields;
       work.Replies.Chain(f.ReplyNumber, &work.Ancestors);
-      work.Replies.Add(f.MessageNumber, f.ReplyNumber);
+      work.LentDate = work.Dates.DateOf(f, log, line + 1, code_page);
     }
-    WriteEml(context, folder, work, report);
+    WriteMessage(job, folder, outputs, work, report, failures);
+    if (chains)
+      work.Replies.Add(f.MessageNumber, work.EmlSuffix, f.ReplyNumber);
   }
 }
 
@@ -209,120 +163,6 @@ size_t CollectBody(const LogBuffer& log, size_t date_line, std::string* body) {
     body->append("\r\n");
   }
   return line;
-}
-
-bool WriteEml(const LogContext& context, std::string_view folder,
-              Workspace& work, LogReport& report) {
-  const MimeTexts texts =
-      context.Options.Mime ? TextsOf(context, work, report) : MimeTexts{};
-  Compose(context, folder, "", texts, report, work);
-  // The message as it would be under its own name: files written with
-  // other bytes are passed over unread (with --mime the bytes under a name
-  // of the form NNNNN-2 differ in their Message-Id only, so they are made
-  // only for a name the message may go to).
-  const uint64_t message = WrittenFiles::Fingerprint(work.Composed);
-  int composed = 1;
-  // Names already written in this run are never written again; a name the
-  // run has not written is free, even if an earlier run left a file there.
-  // In a folder whose names the run has forgotten, every file there counts
-  // as written.
-  const bool forgotten = context.Written.Forgotten();
-  for (int n = 1;; ++n) {
-    const std::string suffix = n == 1 ? "" : "-" + std::to_string(n);
-    const std::string name =
-        EmlFileName(*work.LogCodePage, work.Fields.MessageNumber, suffix);
-    platform::JoinPath(folder, name, &work.EmlPath);
-    const bool written = context.Written.Contains(name);
-    const bool free =
-        !written && !(forgotten && platform::FileExists(work.EmlPath));
-    if (!free && written && !context.Written.MayHold(name, message)) continue;
-    if (context.Options.Mime && composed != n) {
-      Compose(context, folder, suffix, texts, report, work);
-      composed = n;
-    }
-    if (free) {
-      if (n > 1) ++report.RepeatedNumbers;
-      return WriteNewFile(context, name, message, work, report);
-    }
-    if (FileHolds(work.EmlPath, work.Composed)) {
-      // The same message again, in the file it was written to.
-      ++report.RepeatedNumbers;
-      return true;
-    }
-  }
-}
-
-void ComposeMessage(const MessageFields& f, std::string_view mail_domain,
-                    std::string* out) {
-  // The frame of the fields is less than this many bytes. With room for the
-  // whole message made first, a long line is copied once, not regrown.
-  constexpr size_t kFrame = 96;
-  out->clear();
-  out->reserve(kFrame + f.HandleName.size() + f.SenderId.size() +
-               mail_domain.size() + f.Subject.size() + kLongestDate +
-               f.MessageDate.Text.size() + f.MessageTime.Text.size() +
-               f.MessageNumber.size() + f.ReplyNumber.size() + f.Body.size());
-  out->append("From: ").append(f.HandleName).append(" <").append(f.SenderId);
-  out->append("@").append(mail_domain).append(">\r\n");
-  out->append("Subject: ").append(f.Subject).append("\r\n");
-  AppendDateField(f, out);
-  out->append("Message-Id: <").append(f.MessageNumber).append(">\r\n");
-  out->append("References: <").append(f.ReplyNumber).append(">\r\n");
-  out->append("\r\n");
-  out->append(f.Body);
-  out->append("\r\n\r\n");
-}
-
-MimeTexts LogTexts(const MessageFields& f, const CodePage& code_page) {
-  const bool windows =
-      &code_page == &ShiftJis() &&
-      (UsesWindowsExtensions(f.HandleName) ||
-       UsesWindowsExtensions(f.Subject) || UsesWindowsExtensions(f.Body));
-  return {windows ? &WindowsShiftJis() : &code_page, f.HandleName, f.Subject,
-          f.Body};
-}
-
-void ComposeMimeMessage(const MessageFields& f, const MimeTexts& texts,
-                        const MimeOrigin& origin, std::string* out) {
-  out->clear();
-  AppendMimeFrom(f, texts, origin.MailDomain, out);
-  AppendTextField("Subject", texts.Subject, *texts.Charset, out);
-  // A date the log gives as it stands is no real date.
-  if (f.MessageDate.IsCalendarDate() && f.MessageTime.IsTimeOfDay())
-    AppendDateField(f, out);
-  out->append("Message-Id: ")
-      .append(
-          UniqueMessageId(f.MessageNumber + std::string(origin.NumberSuffix),
-                          origin.FolderName, origin.MailDomain))
-      .append("\r\n");
-  AppendReplyFields(f, origin, out);
-  // File names are UTF-8, or bytes of the log's own system.
-  if (!origin.LogName.empty())
-    AppendTextField("X-Plimber-Log", origin.LogName,
-                    IsUtf8(origin.LogName) ? Utf8() : *texts.Charset, out);
-  out->append("MIME-Version: 1.0\r\n");
-  out->append("Content-Type: text/plain; charset=")
-      .append(texts.Charset->MimeCharset)
-      .append("\r\n");
-  out->append("Content-Transfer-Encoding: 8bit\r\n");
-  out->append("\r\n");
-  out->append(texts.Body);
-  out->append("\r\n\r\n");
-}
-
-std::string EmlFileName(const CodePage& code_page,
-                        std::string_view message_number,
-                        std::string_view suffix) {
-  std::string name;
-  for (size_t pos = 0; pos < message_number.size();) {
-    const size_t n = code_page.CharSize(message_number, pos);
-    const unsigned char c = static_cast<unsigned char>(message_number[pos]);
-    const bool plain = n == 1 && c >= 0x20 && c < 0x7F &&
-                       std::strchr("\\/:*?\"<>|", c) == nullptr;
-    name.push_back(plain ? static_cast<char>(c) : '_');
-    pos += n;
-  }
-  return name.append(suffix).append(".eml");
 }
 
 }  // namespace plimber

@@ -1,87 +1,47 @@
-// Writing the messages of a loaded log: confirming the flagged headers and
-// writing one message file per confirmed header into the log's output
-// folder, with a copy of each to the run's other sinks.
+// Writing the messages of a loaded log: confirming the flagged headers,
+// reading each confirmed message's fields and body, composing it and handing
+// it to the log's outputs, its .eml folder first.
 #ifndef PLIMBER_CONVERT_MESSAGE_WRITER_H_
 #define PLIMBER_CONVERT_MESSAGE_WRITER_H_
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "convert/code_page.h"
-#include "convert/mime_words.h"
+#include "convert/eml_folder.h"
+#include "convert/failure.h"
+#include "convert/log_buffer.h"
+#include "convert/message_sink.h"
+#include "convert/run_result.h"
 #include "convert/workspace.h"
-#include "global/records.h"
 
 namespace plimber {
 
+// Where the messages of a log go: its .eml folder, which names each message
+// and tells a repeat, then the log's parts of the run's other outputs, which
+// take each message the folder took as new.
+struct LogOutputs {
+  EmlFolder& Eml;
+  std::vector<std::unique_ptr<LogSink>>& Others;
+};
+
 // Keeps the flag of a header line only when the line after it holds both
-// ':' and '/', then walks the confirmed headers and writes each message
-// (WriteEml). A message file that cannot be written is recorded and the log
-// reported as failed; every other message is still written.
+// ':' and '/', then walks the confirmed headers and hands each message to
+// `outputs`. A message file that cannot be written fails the log; every
+// other message is still written. Counts into `report`; failures go to
+// *failures.
 // REQUIRES: work holds a log as LoadLog left it; `folder` exists
-// (MakeOutputFolder), and context.Written holds its names.
-void WriteMessages(const LogContext& context, std::string_view folder,
-                   Workspace& work, LogReport& report);
+// (MakeOutputFolder), and outputs.Eml writes into it.
+void WriteMessages(const LogJob& job, std::string_view folder,
+                   LogOutputs& outputs, Workspace& work, LogReport& report,
+                   std::vector<Failure>* failures);
 
 // Gathers the lines after `date_line` up to the next confirmed header or the
 // end of the log into *body, each followed by CR LF. Returns the last line
 // taken (`date_line` when the body is empty).
 size_t CollectBody(const LogBuffer& log, size_t date_line, std::string* body);
-
-// Composes the message of work.Fields and writes it into `folder`, under the
-// file name of its number. A message never replaces one that this run
-// wrote: when the name is taken and the file holds other bytes, the message
-// goes to the next name the run has not taken, NNNNN-2.eml, NNNNN-3.eml and
-// so on (with MIME its Message-Id carries the same suffix); when the file
-// holds the very same bytes, nothing is written. Both count as a repeated
-// number. After the run has left a folder and come back to it, every file
-// there is taken for one of its own (WrittenFiles::Forgotten). A message in
-// a new file also goes to each of context.Copies. Returns false, with the
-// log failed, when the file cannot be written.
-// REQUIRES: as WriteMessages, and work.Fields filled by ParseHeaderLine,
-// ParseDateLine and CollectBody.
-bool WriteEml(const LogContext& context, std::string_view folder,
-              Workspace& work, LogReport& report);
-
-// Composes the message text of `fields` in the plain layout, the closing
-// CR LF included.
-void ComposeMessage(const MessageFields& fields, std::string_view mail_domain,
-                    std::string* out);
-
-// Where a MIME message comes from, beside its fields.
-struct MimeOrigin {
-  std::string_view MailDomain;
-  std::string_view FolderName;    // makes the message IDs unique across logs
-  std::string_view NumberSuffix;  // "-2" for the second message of a number
-  std::string_view LogName;       // the log's file name; none when empty
-  // The numbers of the message's ancestors, oldest first and its parent
-  // last (ReplyChains); when null, its parent alone.
-  const std::vector<std::string_view>* Ancestors = nullptr;
-};
-
-// The texts of `fields` as the log holds them, labelled with the charset of
-// `code_page` (CP932 for Shift_JIS text with the Windows extensions).
-MimeTexts LogTexts(const MessageFields& fields, const CodePage& code_page);
-
-// Composes the message text of `fields` for today's mail readers, with the
-// handle, subject and body of `texts`: From names and Subjects outside
-// ASCII as encoded words in the texts' charset, the Message-Id unique
-// across logs as <NUMBER.FOLDER@domain> (its number with the origin's
-// suffix), for a reply In-Reply-To its parent and References the
-// ancestors, the Date left out when the log gives no real date and time,
-// X-Plimber-Log naming the log, and the MIME fields of 8-bit text in the
-// texts' charset. The body is as ComposeMessage writes it.
-void ComposeMimeMessage(const MessageFields& fields, const MimeTexts& texts,
-                        const MimeOrigin& origin, std::string* out);
-
-// The file name for a message number: each character that a file name
-// cannot hold, or that is not printable ASCII, becomes '_'; then `suffix`
-// and ".eml".
-std::string EmlFileName(const CodePage& code_page,
-                        std::string_view message_number,
-                        std::string_view suffix = "");
 
 }  // namespace plimber
 

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "convert/failures.h"
 #include "convert/mbox.h"
-#include "testing/program_fixture.h"
+#include "convert/message_composer.h"
+#include "convert/written_files.h"
+#include "testing/log_fixture.h"
 #include "testing/sjis.h"
 #include "testing/temp_folder.h"
 
@@ -23,12 +26,11 @@ using testing::Sjis;
 // with CR LF) and returns the files written, by name.
 std::map<std::string, std::string> Convert(const std::string& log_utf8,
                                            testing::TempFolder& out) {
-  testing::ProgramFixture f;
+  testing::LogFixture f;
   f.Load(Sjis(log_utf8));
-  WriteMessages(f.Context, out.Path(), f.P.Work, f.Report);
+  f.Write(out.Path());
   EXPECT_EQ(f.Report.Outcome, LogOutcome::kConverted);
-  EXPECT_TRUE(f.P.Run.Failures.empty())
-      << FailureText(f.P.Run.Failures.front());
+  EXPECT_TRUE(f.Failures.empty()) << f.Failures.front().Path;
   return testing::FilesUnder(out.Path());
 }
 
@@ -173,9 +175,9 @@ TEST(WriteMessagesTest, ARepeatedNumberNeverReplacesAnEarlierMessage) {
     for (const auto& [number, subject] : c.messages)
       log += Message(number, subject);
     testing::TempFolder out;
-    testing::ProgramFixture f;
+    testing::LogFixture f;
     f.Load(log);
-    WriteMessages(f.Context, out.Path(), f.P.Work, f.Report);
+    f.Write(out.Path());
     std::map<std::string, std::string> subjects;
     for (const auto& [name, bytes] : testing::FilesUnder(out.Path())) {
       const size_t begin = bytes.find("Subject: ") + 9;
@@ -195,9 +197,9 @@ TEST(WriteMessagesTest, AFileOfAnEarlierRunIsReplaced) {
   testing::TempFolder out;
   out.Write("00001.eml", "left by an earlier run");
   out.Write("00001-2.eml", "left by an earlier run");
-  testing::ProgramFixture f;
+  testing::LogFixture f;
   f.Load(Message("001", "first") + Message("001", "second"));
-  WriteMessages(f.Context, out.Path(), f.P.Work, f.Report);
+  f.Write(out.Path());
   const auto files = testing::FilesUnder(out.Path());
   ASSERT_EQ(files.size(), 2u);
   EXPECT_NE(files.at("00001.eml").find("first body"), std::string::npos);
@@ -206,11 +208,11 @@ TEST(WriteMessagesTest, AFileOfAnEarlierRunIsReplaced) {
 
 TEST(WriteMessagesTest, WithMimeTheMessageIdCarriesTheSuffix) {
   testing::TempFolder out;
-  testing::ProgramFixture f;
+  testing::LogFixture f;
   f.Load(Message("001", "first") + Message("001", "second"));
   std::filesystem::create_directory(testing::FsPath(out / "lo"));
-  f.P.Options.Mime = true;
-  WriteMessages(f.Context, out / "lo", f.P.Work, f.Report);
+  f.Options.Mime = MimeMode::kLogCodePage;
+  f.Write(out / "lo");
   const auto files = testing::FilesUnder(out / "lo");
   ASSERT_EQ(files.size(), 2u);
   EXPECT_NE(files.at("00001.eml").find("Message-Id: <00001.lo@forum.example>"),
@@ -238,7 +240,7 @@ MessageFields MimeFields(std::string number, std::string id, std::string handle,
 
 constexpr char kMimeTail[] =
     "MIME-Version: 1.0\r\n"
-    "Content-Type: text/plain; charset=Shift_JIS\r\n"
+    "Content-Type: text/plain; charset=CP932\r\n"
     "Content-Transfer-Encoding: 8bit\r\n"
     "\r\nbody\r\n\r\n\r\n";
 
@@ -254,8 +256,8 @@ TEST(ComposeMimeMessageTest, StandardsCleanFields) {
        MimeFields("00102", "GRN00345", Sjis("青空 太郎 "),
                   Sjis("Re:日本語のテスト"), "99/03/01", "22:40", "00101"),
        "gar",
-       "From: =?Shift_JIS?B?kMKL8yCRvphZ?= <GRN00345@forum.example>\r\n"
-       "Subject: =?Shift_JIS?B?UmU6k/qWe4zqgsyDZYNYg2c=?=\r\n"
+       "From: =?CP932?B?kMKL8yCRvphZ?= <GRN00345@forum.example>\r\n"
+       "Subject: =?CP932?B?UmU6k/qWe4zqgsyDZYNYg2c=?=\r\n"
        "Date: 1 Mar 1999 22:40:00 +0900\r\n"
        "Message-Id: <00102.gar@forum.example>\r\n"
        "In-Reply-To: <00101.gar@forum.example>\r\n"
@@ -268,17 +270,19 @@ TEST(ComposeMimeMessageTest, StandardsCleanFields) {
        "Subject: Seedcatalogue\r\n"
        "Date: 2 Mar 1999 07:05:00 +0900\r\n"
        "Message-Id: <00104.gar@forum.example>\r\n"},
-      {"specials quoted, unsafe ID characters encoded, no real date",
+      {"specials quoted, unsafe ID characters encoded, no real date, no ID",
        MimeFields("001:2", "", "Zelk Re:", "", "/11/04", "12:34", "0034 "),
        "my log",
-       "From: \"Zelk Re:\" <\"\"@forum.example>\r\n"
+       "From: \"Zelk Re:\" <unknown@forum.example>\r\n"
        "Subject: \r\n"
+       "X-Plimber-Date: /11/04 12:34\r\n"
        "Message-Id: <001%3A2.my%20log@forum.example>\r\n"
        "In-Reply-To: <0034%20.my%20log@forum.example>\r\n"
        "References: <0034%20.my%20log@forum.example>\r\n"},
       {"a time that is no time leaves the Date out, no handle",
        MimeFields("00001", "AAA00001", "", "s", "99/01/01", "12:3", ""), "",
        "From: <AAA00001@forum.example>\r\nSubject: s\r\n"
+       "X-Plimber-Date: 99/01/01 12:3\r\n"
        "Message-Id: <00001@forum.example>\r\n"},
       {"a long subject folds into words of whole characters",
        MimeFields("00001", "AAA00001", "a ",
@@ -288,10 +292,10 @@ TEST(ComposeMimeMessageTest, StandardsCleanFields) {
        "x",
        "From: a <AAA00001@forum.example>\r\n"
        "Subject: "
-       "=?Shift_JIS?B?k/qWe4zqgsyDZYNYg2eT+pZ7jOqCzINlg1iDZ5P6lnuM6oLM?=\r\n"
-       " =?Shift_JIS?B?g2WDWINnk/"
-       "qWe4zqgsyDZYNYg2eT+pZ7jOqCzINlg1iDZ5P6lnuM6oLM?=\r\n"
-       " =?Shift_JIS?B?g2WDWINn?=\r\n"
+       "=?CP932?B?k/qWe4zqgsyDZYNYg2eT+pZ7jOqCzINlg1iDZ5P6lnuM6oLMg2U=?=\r\n"
+       " =?CP932?B?g1iDZ5P6lnuM6oLMg2WDWINnk/"
+       "qWe4zqgsyDZYNYg2eT+pZ7jOqCzINlg1g=?=\r\n"
+       " =?CP932?B?g2c=?=\r\n"
        "Date: 1 Jan 1999 10:00:00 +0900\r\n"
        "Message-Id: <00001.x@forum.example>\r\n"},
   };
@@ -337,20 +341,185 @@ TEST(ComposeMimeMessageTest, NamesTheCodePageCharset) {
             std::string::npos);
 }
 
+// The value of the header field `name` in `message`, its folding kept;
+// "(none)" when the message has no such field.
+std::string FieldOf(const std::string& message, const std::string& name) {
+  const std::string header = message.substr(0, message.find("\r\n\r\n") + 2);
+  size_t at = header.rfind("\n" + name + ": ");
+  if (header.compare(0, name.size() + 2, name + ": ") == 0)
+    at = 0;
+  else if (at == std::string::npos)
+    return "(none)";
+  else
+    ++at;
+  size_t end = header.find("\r\n", at);
+  while (header.compare(end + 2, 1, " ") == 0)
+    end = header.find("\r\n", end + 2);
+  return header.substr(at + name.size() + 2, end - at - name.size() - 2);
+}
+
+TEST(ComposeMimeMessageTest, BodiesThat8bitCannotCarryGoQuotedPrintable) {
+  const struct {
+    const char* what;
+    std::string body;
+    std::string encoding;
+    std::string written;  // the body as the message holds it
+  } cases[] = {
+      {"plain text", "a\r\n", "8bit", "a\r\n"},
+      {"a line of 1,200 bytes", std::string(1200, 'x') + "\r\n",
+       "quoted-printable", ""},
+      {"a NUL", std::string("a\0b\r\n", 5), "quoted-printable", "a=00b\r\n"},
+      {"an ESC and From", "\x1b\r\nFrom x\r\n", "quoted-printable",
+       "=1B\r\n=46rom x\r\n"},
+  };
+  for (const auto& c : cases) {
+    MessageFields f =
+        MimeFields("00001", "A", "a", "s", "99/01/01", "10:00", "");
+    f.Body = c.body;
+    std::string out;
+    ComposeMimeMessage(f, LogTexts(f, ShiftJis()),
+                       {"forum.example", "x", "", ""}, &out);
+    EXPECT_EQ(FieldOf(out, "Content-Transfer-Encoding"), c.encoding) << c.what;
+    const std::string body = out.substr(out.find("\r\n\r\n") + 4);
+    size_t line = 0;
+    for (size_t end; (end = body.find("\r\n", line)) != std::string::npos;
+         line = end + 2)
+      EXPECT_LE(end - line, 76u) << c.what;
+    if (!c.written.empty()) {
+      EXPECT_EQ(body, c.written + "\r\n\r\n") << c.what;
+    }
+  }
+}
+
+TEST(ComposeMimeMessageTest, AMessageWithoutAMemberIdGetsAReadableAddress) {
+  const struct {
+    const char* what;
+    std::string id;
+    std::string handle;
+    std::string from;
+  } cases[] = {
+      {"no ID, a handle", "", Sjis("みどり "),
+       "=?CP932?B?gt2Cx4Lo?= <unknown@forum.example>"},
+      {"the handle in the ID's columns", Sjis("みどり  春の種"), "",
+       "=?CP932?B?gt2Cx4LoICCPdILMju0=?= <unknown@forum.example>"},
+      {"neither", "", "", "<unknown@forum.example>"},
+      {"an ID of ASCII with a blank stays", "ABC 0001", "a ",
+       "a <\"ABC 0001\"@forum.example>"},
+  };
+  for (const auto& c : cases) {
+    const MessageFields f =
+        MimeFields("00001", c.id, c.handle, "s", "99/01/01", "10:00", "");
+    std::string out;
+    ComposeMimeMessage(f, LogTexts(f, ShiftJis()),
+                       {"forum.example", "x", "", ""}, &out);
+    EXPECT_EQ(FieldOf(out, "From"), c.from) << c.what;
+  }
+}
+
+TEST(ComposeMimeMessageTest, ADateLineWithoutARealDateBorrowsOne) {
+  const MessageFields lender =
+      MimeFields("00001", "A", "a", "s", "99/03/05", "21:34", "");
+  const BorrowedDate lent{&lender.MessageDate, &lender.MessageTime};
+  const BorrowedDate none;
+  const struct {
+    const char* what;
+    std::string date, time;
+    const BorrowedDate* borrowed;
+    std::string date_field, log_date;
+  } cases[] = {
+      {"its own", "99/01/01", "10:00", &lent, "1 Jan 1999 10:00:00 +0900",
+       "(none)"},
+      {"lent", "99/13/40", "25:70", &lent, "5 Mar 1999 21:34:00 +0900",
+       "99/13/40 25:70"},
+      {"a real date without a real time", "99/01/01", "10:0", &lent,
+       "5 Mar 1999 21:34:00 +0900", "99/01/01 10:0"},
+      {"none in the log", "99/13/40", "25:70", &none, "(none)",
+       "99/13/40 25:70"},
+      {"nothing to keep", "", "", &lent, "5 Mar 1999 21:34:00 +0900", "(none)"},
+      {"the date line's own text outside ASCII", Sjis("９９/１/０"), "", &lent,
+       "5 Mar 1999 21:34:00 +0900", "=?CP932?B?gliCWC+CUC+CTw==?="},
+  };
+  for (const auto& c : cases) {
+    MessageFields f = MimeFields("00002", "A", "a", "s", "", "", "");
+    ReadLogDate(c.date, &f.MessageDate);
+    ReadLogTime(c.time, &f.MessageTime);
+    MimeOrigin origin{"forum.example", "x", "", ""};
+    origin.Date = c.borrowed;
+    std::string out;
+    ComposeMimeMessage(f, LogTexts(f, ShiftJis()), origin, &out);
+    EXPECT_EQ(FieldOf(out, "Date"), c.date_field) << c.what;
+    EXPECT_EQ(FieldOf(out, "X-Plimber-Date"), c.log_date) << c.what;
+  }
+}
+
+TEST(ComposeMimeMessageTest, RepliesNameTheIdsTheirAncestorsWereGiven) {
+  const std::vector<Ancestor> chain = {
+      {"00999", "", false}, {"00101", "-2", true}, {"00102", "", true}};
+  const MessageFields f =
+      MimeFields("00103", "A", "a", "s", "99/01/01", "10:00", "00102");
+  MimeOrigin origin{"forum.example", "gar", "", "garage01.log"};
+  origin.Ancestors = &chain;
+  std::string out;
+  ComposeMimeMessage(f, LogTexts(f, ShiftJis()), origin, &out);
+  EXPECT_EQ(FieldOf(out, "In-Reply-To"), "<00102.gar@forum.example>");
+  // A number the log did not give has an ID of the log's own.
+  EXPECT_EQ(FieldOf(out, "References"),
+            "<00999.gar.garage01%2Elog@forum.example>\r\n"
+            " <00101-2.gar@forum.example> <00102.gar@forum.example>");
+  // However long the names, the two kinds of ID never meet.
+  std::string folder(400, 'f'), log(400, 'g');
+  origin.FolderName = folder;
+  origin.LogName = log;
+  const std::vector<Ancestor> outside = {{"00999", "", false}};
+  origin.Ancestors = &outside;
+  ComposeMimeMessage(f, LogTexts(f, ShiftJis()), origin, &out);
+  const std::string id = FieldOf(out, "In-Reply-To");
+  EXPECT_EQ(std::count(id.begin(), id.end(), '.'), 3)
+      << id;  // and the domain's
+  EXPECT_LE(id.size(), 998u - sizeof("In-Reply-To: "));
+}
+
+TEST(WriteMessagesTest, WithMimeRepliesAnswerTheNamesTheirLogGave) {
+  // An earlier log of the run took 00101.eml in this folder.
+  testing::TempFolder out;
+  std::filesystem::create_directory(testing::FsPath(out / "gar"));
+  testing::LogFixture f;
+  f.Load(Sjis(Message("101", "mine") + Message("101", "again") +
+              "No. 102 AAA00001  a  re\r\n99/13/40 25:70 101へ\r\nbody\r\n"
+              "No. 103 AAA00001  a  re\r\n99/01/02 10:00 102へ\r\nbody\r\n"));
+  f.Options.Mime = MimeMode::kLogCodePage;
+  f.Written.SetFolder(std::hash<std::string>()(out / "gar"));
+  f.Written.Add("00101.eml", WrittenFiles::Fingerprint("other"));
+  f.Write(out / "gar");
+  const auto files = testing::FilesUnder(out / "gar");
+  ASSERT_EQ(files.size(), 4u);
+  const std::string& reply = files.at("00102.eml");
+  EXPECT_EQ(FieldOf(files.at("00101-2.eml"), "Message-Id"),
+            "<00101-2.gar@forum.example>");
+  EXPECT_EQ(FieldOf(files.at("00101-3.eml"), "Message-Id"),
+            "<00101-3.gar@forum.example>");
+  EXPECT_EQ(FieldOf(reply, "In-Reply-To"), "<00101-2.gar@forum.example>");
+  EXPECT_EQ(FieldOf(files.at("00103.eml"), "References"),
+            "<00101-2.gar@forum.example> <00102.gar@forum.example>");
+  // The date of the nearest message before it with a real one.
+  EXPECT_EQ(FieldOf(reply, "Date"), "1 Jan 1999 10:00:00 +0900");
+  EXPECT_EQ(FieldOf(reply, "X-Plimber-Date"), "99/13/40 25:70");
+}
+
 TEST(WriteMessagesTest, MimeAndMboxAreOptIn) {
   const std::string log =
       "No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\nFrom here\r\n"
       "No. 002 AAA00001  a  t\r\n99/01/01 11:00 001へ\r\n";
   testing::TempFolder out;
-  testing::ProgramFixture f;
+  testing::LogFixture f;
   f.Load(Sjis(log));
   std::filesystem::create_directory(testing::FsPath(out / "lo"));
-  f.P.Options.Mime = true;
-  MboxWriter mbox("forum.example", "\r\n", &f.P.Run.Failures);
-  mbox.Start(out / "x.mbox");
-  f.Context.Copies.push_back(&mbox);
-  WriteMessages(f.Context, out / "lo", f.P.Work, f.Report);
-  mbox.Finish();
+  f.Options.Mime = MimeMode::kLogCodePage;
+  MboxSink mbox(out / "x.mbox", "\r\n");
+  mbox.Start(&f.Failures);
+  f.Write(out / "lo", {&mbox});
+  mbox.LogDone(0, &f.Failures);
+  mbox.Finish(/*commit=*/true, &f.Failures);
   const auto files = testing::FilesUnder(out.Path());
   ASSERT_EQ(files.size(), 3u);
   const std::string& first = files.at("lo/00001.eml");
@@ -385,21 +554,23 @@ TEST(EmlFileNameTest, ReplacesWhatFileNamesCannotHold) {
 
 TEST(WriteMessagesTest, AMessageThatCannotBeWrittenFailsAlone) {
   testing::TempFolder out;
-  testing::ProgramFixture f;
+  testing::LogFixture f;
   f.Load(
       "No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\n"
       "No. 002 AAA00001  a  s\r\n99/01/01 10:00\r\n"
       "No. 003 AAA00001  a  s\r\n99/01/01 10:00\r\n");
   std::filesystem::create_directory(testing::FsPath(out / "00002.eml"));
-  WriteMessages(f.Context, out.Path(), f.P.Work, f.Report);
+  f.Write(out.Path());
   const LogReport& report = f.Report;
   EXPECT_EQ(report.Outcome, LogOutcome::kFailed);
   EXPECT_EQ(report.MessagesWritten, 2u);
-  ASSERT_EQ(f.P.Run.Failures.size(), 1u);
-  const Failure& failure = f.P.Run.Failures[0];
+  ASSERT_EQ(f.Failures.size(), 1u);
+  const Failure& failure = f.Failures[0];
   EXPECT_EQ(failure.Path, out / "00002.eml");
-  EXPECT_EQ(failure.What, Activity::kWritingMessage);
-  EXPECT_FALSE(failure.Reason.empty());
+  EXPECT_EQ(failure.What, Step::kWritingMessage);
+  // Opening a folder for writing fails in the system's words.
+  EXPECT_EQ(failure.Why, Reason::kSystem);
+  EXPECT_FALSE(failure.SystemText.empty());
   // The messages before and after it are written whole.
   const auto files = testing::FilesUnder(out.Path());
   EXPECT_EQ(files.count("00001.eml"), 1u);

@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "convert/conversion_run.h"
+#include "convert/file_log_source.h"
 #include "platform/file.h"
 #include "platform/path.h"
-#include "testing/program_fixture.h"
+#include "testing/scripted_user.h"
 #include "testing/temp_folder.h"
 
 namespace plimber {
@@ -400,15 +401,15 @@ TEST(NothingLostTest, EveryLineAfterTheFirstHeaderLandsInExactlyOneFile) {
 
     testing::TempFolder dir;
     dir.Write("forum.log", log.Bytes);
-    testing::ProgramFixture f;
-    f.Host.Folder = dir.Path();
-    f.Host.Files = {{"forum.log", true}};
-    f.Host.Answers = {Answer::kOk, Answer::kOk};  // start; skip when no header
-    RunConversion(f.P);
+    testing::ScriptedUser user;
+    user.AnswerEverything = true;  // start; skip when no header
+    const RunResult result = RunConversion({FileLog(dir.Path(), "forum.log")},
+                                           RunOptions(), user, user);
 
-    ASSERT_EQ(f.P.Run.Reports.size(), 1u);
-    const LogReport& report = f.P.Run.Reports[0];
-    EXPECT_NE(report.Outcome, LogOutcome::kFailed) << f.Host.Failures[0];
+    ASSERT_EQ(result.Reports.size(), 1u);
+    const LogReport& report = result.Reports[0];
+    EXPECT_NE(report.Outcome, LogOutcome::kFailed)
+        << result.Failures.front().Path;
     EXPECT_EQ(report.MessagesWritten, expected.size());
     EXPECT_EQ(report.RepeatedNumbers, repeated);
     std::map<std::string, std::string> written;

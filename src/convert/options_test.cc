@@ -1,4 +1,4 @@
-#include "convert/options.h"
+#include "convert/run_options.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace plimber {
 namespace {
 
-TEST(ConversionOptionsTest, TakeConversionSettingsSetsTheOptions) {
+TEST(RunOptionsTest, TakeConversionSettingsSetsTheOptions) {
   const struct {
     std::string encoding;
     MimeMode mime;
@@ -23,17 +23,15 @@ TEST(ConversionOptionsTest, TakeConversionSettingsSetsTheOptions) {
     Settings settings;
     settings.Encoding = c.encoding;
     settings.Mime = c.mime;
-    ConversionOptions options;
-    // Whatever a run before left: every field is taken.
+    RunOptions options;
+    // Whatever was there before: every field is taken.
     options.LogCodePage = &EucJp();
     options.DetectCodePage = !c.detect;
-    options.Mime = c.mime == MimeMode::kOff;
-    options.Utf8 = c.mime != MimeMode::kUtf8;
+    options.Mime = c.mime == MimeMode::kOff ? MimeMode::kUtf8 : MimeMode::kOff;
     TakeConversionSettings(settings, &options);
     EXPECT_EQ(options.LogCodePage, c.code_page) << c.encoding;
     EXPECT_EQ(options.DetectCodePage, c.detect) << c.encoding;
-    EXPECT_EQ(options.Mime, c.mime != MimeMode::kOff) << c.encoding;
-    EXPECT_EQ(options.Utf8, c.mime == MimeMode::kUtf8) << c.encoding;
+    EXPECT_EQ(options.Mime, c.mime) << c.encoding;
   }
 }
 

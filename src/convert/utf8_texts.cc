@@ -13,36 +13,34 @@ bool IsUtf8(std::string_view text) {
   return true;
 }
 
-bool Utf8Texts::Ready(Converter& converter, platform::Utf8Transcoder::From from,
-                      std::string* error) {
-  if (!converter.tried) {
-    converter.tried = true;
-    converter.open = converter.transcoder.Open(from, error);
-  }
-  return converter.open;
+platform::Utf8Transcoder* Utf8Texts::Ready(const CodePage& code_page,
+                                           std::string* error) {
+  for (const std::unique_ptr<Converter>& converter : converters_)
+    if (converter->code_page == &code_page)
+      return converter->open ? &converter->transcoder : nullptr;
+  auto& converter = converters_.emplace_back(std::make_unique<Converter>());
+  converter->code_page = &code_page;
+  converter->open = converter->transcoder.Open(code_page.System, error);
+  return converter->open ? &converter->transcoder : nullptr;
 }
 
 bool Utf8Texts::Convert(const MessageFields& f, const CodePage& code_page,
                         MimeTexts* texts, std::string* error) {
-  if (&code_page == &Utf8()) {
+  if (code_page.System.IconvName.empty()) {
+    // UTF-8 already.
     if (!IsUtf8(f.HandleName) || !IsUtf8(f.Subject) || !IsUtf8(f.Body))
       return false;
     *texts = {&Utf8(), f.HandleName, f.Subject, f.Body};
     return true;
   }
-  const bool euc = &code_page == &EucJp();
-  Converter& converter = euc ? euc_jp_ : shift_jis_;
-  if (!Ready(converter,
-             euc ? platform::Utf8Transcoder::From::kEucJp
-                 : platform::Utf8Transcoder::From::kShiftJis,
-             error))
-    return false;
-  platform::Utf8Transcoder& to_utf8 = converter.transcoder;
+  platform::Utf8Transcoder* to_utf8 = Ready(code_page, error);
+  if (to_utf8 == nullptr) return false;
   handle_.clear();
   subject_.clear();
   body_.clear();
-  if (!to_utf8.Append(f.HandleName, &handle_) ||
-      !to_utf8.Append(f.Subject, &subject_) || !to_utf8.Append(f.Body, &body_))
+  if (!to_utf8->Append(f.HandleName, &handle_) ||
+      !to_utf8->Append(f.Subject, &subject_) ||
+      !to_utf8->Append(f.Body, &body_))
     return false;
   *texts = {&Utf8(), handle_, subject_, body_};
   return true;

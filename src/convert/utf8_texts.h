@@ -4,11 +4,13 @@
 #ifndef PLIMBER_CONVERT_UTF8_TEXTS_H_
 #define PLIMBER_CONVERT_UTF8_TEXTS_H_
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "convert/code_page.h"
+#include "convert/message_fields.h"
 #include "convert/mime_words.h"
-#include "global/records.h"
 #include "platform/transcode.h"
 
 namespace plimber {
@@ -26,14 +28,17 @@ class Utf8Texts {
 
  private:
   struct Converter {
+    const CodePage* code_page = nullptr;
     platform::Utf8Transcoder transcoder;
-    bool tried = false;
     bool open = false;
   };
-  bool Ready(Converter& converter, platform::Utf8Transcoder::From from,
-             std::string* error);
 
-  Converter shift_jis_, euc_jp_;
+  // The converter of `code_page`, readied the first time it is asked for;
+  // null when the system cannot convert it.
+  platform::Utf8Transcoder* Ready(const CodePage& code_page,
+                                  std::string* error);
+
+  std::vector<std::unique_ptr<Converter>> converters_;
   std::string handle_, subject_, body_;  // reused from message to message
 };
 

@@ -7,9 +7,10 @@ void Workspace::Release() {
   Fields = MessageFields();
   LineColumns = Columns();
   std::string().swap(Composed);
-  std::string().swap(EmlPath);
   Replies = ReplyChains();
-  Ancestors = std::vector<std::string_view>();
+  Ancestors = std::vector<Ancestor>();
+  Dates = MessageDates();
+  LentDate = {};
 }
 
 }  // namespace plimber

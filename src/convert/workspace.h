@@ -1,22 +1,25 @@
 // What the conversion of one log works with: the records and storage of its
-// own (Workspace) and what the run lends it (LogContext). Program holds the
-// run's one Workspace; a log can be converted in any other just as well.
+// own (Workspace), and what the run gives it to read (LogJob). Each worker
+// of a run has a Workspace of its own, and converts one log after another
+// in it.
 #ifndef PLIMBER_CONVERT_WORKSPACE_H_
 #define PLIMBER_CONVERT_WORKSPACE_H_
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/code_page.h"
 #include "convert/columns.h"
-#include "convert/host_window.h"
+#include "convert/log_buffer.h"
+#include "convert/log_source.h"
+#include "convert/message_dates.h"
+#include "convert/message_fields.h"
 #include "convert/message_sink.h"
-#include "convert/options.h"
 #include "convert/reply_chains.h"
+#include "convert/run_options.h"
 #include "convert/utf8_texts.h"
-#include "convert/written_files.h"
-#include "global/records.h"
 
 namespace plimber {
 
@@ -28,36 +31,37 @@ struct Workspace {
   const CodePage* LogCodePage = &ShiftJis();
 
   // Storage reused from line to line, so that the hot loops do not
-  // allocate: the columns of the line being parsed, the message being
-  // composed and the path of its file.
+  // allocate: the columns of the line being parsed and the message being
+  // composed.
   Columns LineColumns;
   std::string Composed;
-  std::string EmlPath;
 
   // With MIME: which message of the log answers which, and the ancestors
-  // of the message in hand; with UTF-8 asked for, its texts in UTF-8.
+  // of the message in hand; the dates messages without a real one borrow,
+  // and the one the message in hand goes out with; with UTF-8 asked for,
+  // its texts in UTF-8.
   ReplyChains Replies;
-  std::vector<std::string_view> Ancestors;
+  std::vector<Ancestor> Ancestors;
+  MessageDates Dates;
+  BorrowedDate LentDate;
   Utf8Texts ToUtf8;
+  // The suffix of the name the last message written got: "" or "-2", "-3".
+  std::string EmlSuffix;
 
   // Gives back what a log too big for the memory left had taken, so that
   // the next logs have it.
   void Release();
 };
 
-// What the run lends the conversion of each of its logs. Everything it
-// refers to must outlive the conversion.
-struct LogContext {
-  const ConversionOptions& Options;
-  HostWindow& Host;  // asks the questions of the log
-  bool FullAuto;     // no question about a folder that is there already
-  int16_t DirNameLength;
-  // The message files the run has written; a message never replaces one.
-  WrittenFiles& Written;
-  // Each takes every message written into a new message file.
-  std::vector<MessageSink*> Copies;
-  // Every failure of the run, in order.
-  std::vector<Failure>& Failures;
+// One log of a run, and what of the run its conversion reads. Everything
+// it refers to outlives the conversion.
+struct LogJob {
+  const LogSource& Source;
+  size_t Index = 0;  // its place in the run's list
+  const RunOptions& Options;
+  // The run's outputs beside the .eml folders, started; each log takes a
+  // part of each (MessageSink::StartLog).
+  const std::vector<MessageSink*>& Outputs;
 };
 
 }  // namespace plimber

@@ -4,25 +4,35 @@
 #define PLIMBER_FORMS_FAILURE_TEXTS_H_
 
 #include <QString>
-#include <string_view>
 #include <vector>
 
-#include "global/records.h"
+#include "convert/failure.h"
+#include "platform/file.h"
 
 namespace plimber {
 
-// The reason in Japanese where it is in this program's own words; the
-// system's reason as the system gives it.
-QString ReasonText(std::string_view reason);
+// The reason in Japanese where it is the program's own; the system's
+// reason as the system gives it.
+QString ReasonText(const Failure& failure);
+QString FileErrorText(const platform::FileError& error);
 
 // One failure on one line: "ログ「<file>」を読めませんでした。理由: <reason>"
 // and the like, the file in the system's notation.
 QString FailureLine(const Failure& failure);
 
 // What failed, counted: a line for the logs that could not be converted,
-// one for the message files that could not be written and one for the mbox
-// file, each only when there are any.
+// one for the message files that could not be written and one for each
+// output beside them, each only when there are any.
 QString FailuresHeadline(const std::vector<Failure>& failures);
+
+// The end-of-run box about `failures`: the headline, then the logs that
+// failed, then the outputs, then the message files, those of one folder
+// that failed for one reason on one line with their count; at most
+// `most_lines` lines, and the number of the others. *details gets every
+// failure on a line of its own, when the text leaves any out or counts
+// files together.
+QString FailuresText(const std::vector<Failure>& failures, int most_lines,
+                     QString* details);
 
 }  // namespace plimber
 

@@ -22,9 +22,9 @@ QString DriveOf(const QString& path, const QStringList& roots);
 bool IsDriveReady(const QString& root);
 
 // Dir1: the folders from the drive's root down to the current folder, each
-// open, and the folders inside the current one, hidden ones too. A double-click or Enter on
-// a folder opens it. Nothing is watched: the tree is read when the path is
-// set.
+// open, and the folders inside the current one, hidden ones too. A double-click
+// or Enter on a folder opens it. Nothing is watched: the tree is read when the
+// path is set.
 class FolderTree : public QTreeWidget {
   Q_OBJECT
 

@@ -18,14 +18,16 @@
 #include <QUrl>
 #include <QWindow>
 
-#include "convert/conversion_run.h"
-#include "convert/parallel_run.h"
+#include "convert/file_log_source.h"
+#include "convert/run_options.h"
+#include "convert/scheduler.h"
 #include "forms/failure_texts.h"
 #include "forms/folder_views.h"
 #include "forms/japanese_font.h"
 #include "forms/length_box.h"
 #include "forms/message_box.h"
 #include "forms/qt_texts.h"
+#include "forms/question_texts.h"
 #include "forms/run_thread.h"
 #include "forms/tool_icons.h"
 #include "forms/twips.h"
@@ -46,10 +48,6 @@ struct ImageEntry {
 constexpr ImageEntry kImages[] = {{"end.ico", "end"},   {"opt.ico", "opt"},
                                   {"edit.ico", "edit"}, {"start.ico", "start"},
                                   {"info.ico", "info"}, {"dev.ico", "dev"}};
-
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Makes a control as tall as its style needs to draw it whole, around the
 // same middle line; where the style fits the given height, nothing changes.
@@ -77,12 +75,11 @@ Form1Services::Form1Services()
       beep([] { QApplication::beep(); }),
       jobs(DefaultJobs) {}
 
-Form1::Form1(Program& program, QWidget* parent)
-    : Form1(program, Form1Services(), parent) {}
+Form1::Form1(Settings& settings, QWidget* parent)
+    : Form1(settings, Form1Services(), parent) {}
 
-Form1::Form1(Program& program, Form1Services services, QWidget* parent)
-    : QMainWindow(parent), program_(program), services_(std::move(services)) {
-  program_.Host = this;
+Form1::Form1(Settings& settings, Form1Services services, QWidget* parent)
+    : QMainWindow(parent), settings_(settings), services_(std::move(services)) {
   // The message boxes' buttons speak the windows' language.
   InstallJapaneseQtTexts(*QCoreApplication::instance());
   setWindowTitle(QStringLiteral("   ZEBB-2 (Plimber)"));
@@ -106,31 +103,31 @@ Form1::~Form1() {
   // The Options and About windows are windows of their own, not children.
   delete options_.data();
   delete about_.data();
-  if (program_.Host == this) program_.Host = nullptr;
 }
 
 // The start-up sequence.
 void Form1::load() {
-  services_.locate_program(program_.Config);
+  services_.locate_program(settings_);
   loadImages();
   createToolBar();
-  services_.choose_settings_path(program_.Config);
-  std::string error, warning;
-  if (!ReadSettings(program_.Config, &error, &warning)) {
+  services_.choose_settings_path(settings_);
+  platform::FileError error;
+  bool cut = false;
+  if (!ReadSettings(settings_, &error, &cut)) {
     startup_problems_ << tr("設定ファイル「%1」を読めませんでした。"
                             "既定の設定で始めます。\n理由: %2")
                              .arg(settingsPath(), settingsReason(error));
   }
-  if (!warning.empty()) {
+  if (cut) {
     startup_problems_ << tr("設定ファイル「%1」の先頭だけを読みました。\n"
                             "理由: 設定ファイルとしては大きすぎます。"
-                            "設定は先頭の 5 行から読み取りました。")
+                            "設定は先頭の 6 行から読み取りました。")
                              .arg(settingsPath());
   }
   optionsWindow();
   aboutWindow();
   openFolderViews();
-  combo1_->showLength(program_.Config.DirNameLength);
+  combo1_->showLength(settings_.DirNameLength);
 }
 
 void Form1::loadImages() {
@@ -299,8 +296,7 @@ void Form1::createToolBar() {
 }
 
 void Form1::openFolderViews() {
-  const QString default_dir =
-      QString::fromStdString(program_.Config.DefaultDir);
+  const QString default_dir = QString::fromStdString(settings_.DefaultDir);
   label1_->setCaption(default_dir);
   drive_roots_ = DriveRoots();
   {
@@ -369,9 +365,8 @@ void Form1::moveDir1(const QString& path) {
 // Handlers.
 
 void Form1::check1Click() {
-  RunState& run = program_.Run;
-  run.FullAuto = !run.FullAuto;
-  check1_->setChecked(run.FullAuto);
+  full_auto_ = !full_auto_;
+  check1_->setChecked(full_auto_);
 }
 
 void Form1::dir1Change() {
@@ -408,18 +403,51 @@ void Form1::editClick() { OpenInEditor(); }
 
 void Form1::runClick() {
   if (run_going_) return;
+  const std::string length_text = combo1_->currentText().toStdString();
+  RunOptions options;
+  if (!ReadDirNameLength(length_text, &options.DirNameLength)) {
+    askUser(BadDirNameLengthBox(length_text));
+    return;
+  }
   // The code page and the message layout come from the settings.
-  TakeConversionSettings(program_.Config, &program_.Options);
+  TakeConversionSettings(settings_, &options);
+  options.FullAuto = full_auto_;
   // Full Auto runs convert several logs at once; the others ask before
   // each log and go one after another.
-  program_.Options.Jobs = services_.jobs();
-  logs_selected_ = static_cast<int>(file1_->selectedItems().size());
+  options.Jobs = services_.jobs();
+  const LogList logs = selectedLogs();
+  logs_selected_ = static_cast<int>(logs.size());
   logs_done_ = 0;
   showProgress();
   setRunGoing(true);
-  RunConversionOnItsOwnThread(program_, *this);
+  const RunResult result =
+      RunConversionOnItsOwnThread(logs, options, *this, *this, *this);
+  if (result.Stopped != RunResult::Stop::kAtNotALog) {
+    setStatusText(1, QStringLiteral("end"));
+    setStatusBold(true);
+    beep();
+    beep();
+  }
+  if (!result.Failures.empty()) reportFailures(result.Failures);
   setRunGoing(false);
   if (close_asked_) close();
+}
+
+std::vector<std::string> Form1::selectedNames() const {
+  std::vector<std::string> names;
+  for (int i = 0; i < file1_->count(); ++i) {
+    const QListWidgetItem* item = file1_->item(i);
+    if (item->isSelected()) names.push_back(item->text().toStdString());
+  }
+  return names;
+}
+
+LogList Form1::selectedLogs() const {
+  LogList logs;
+  const std::string folder = label1_->caption().toStdString();
+  for (std::string& name : selectedNames())
+    logs.push_back(FileLog(folder, std::move(name)));
+  return logs;
 }
 
 void Form1::setRunGoing(bool going) {
@@ -460,7 +488,7 @@ void Form1::helphtmlClick() {
 
 void Form1::iniFileClick() {
   statusReset();
-  startEditor(QString::fromStdString(program_.Config.SettingsPath));
+  startEditor(QString::fromStdString(settings_.SettingsPath));
 }
 
 void Form1::versionClick() {
@@ -500,7 +528,7 @@ void Form1::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void Form1::statusReset() { SetStatusBold(false); }
+void Form1::statusReset() { setStatusBold(false); }
 
 void Form1::showModeless(QWidget* window) {
   window->show();
@@ -511,48 +539,36 @@ void Form1::showModeless(QWidget* window) {
 // The window's own operations.
 
 void Form1::OpenInEditor() {
-  RunState& run = program_.Run;
-  const int count = FileCount();
-  run.SelectedNames.assign(static_cast<size_t>(count), std::string());
-  run.LastFileIndex = count - 1;
-  for (run.FileIndex = 0; run.FileIndex <= run.LastFileIndex; ++run.FileIndex) {
-    if (!IsFileSelected(run.FileIndex)) continue;
-    std::string& name = run.SelectedNames[static_cast<size_t>(run.FileIndex)];
-    name = FileNameAt(run.FileIndex);
-    const std::string path =
-        platform::JoinPath(ShownFolder(run.FileIndex), name);
+  const std::string folder = label1_->caption().toStdString();
+  for (const std::string& name : selectedNames()) {
     // The next file would meet the same failure.
-    if (!startEditor(QString::fromStdString(path))) return;
+    if (!startEditor(QString::fromStdString(platform::JoinPath(folder, name))))
+      return;
   }
 }
 
 void Form1::ChooseEditor() {
-  RunState& run = program_.Run;
-  run.LastFileIndex = FileCount() - 1;
   std::string candidate;
-  for (run.FileIndex = 0; run.FileIndex <= run.LastFileIndex; ++run.FileIndex) {
-    if (!IsFileSelected(run.FileIndex)) continue;
-    // Quoted when it holds blanks or quotes, so that the command splits
-    // back into this one program.
+  const std::vector<std::string> selected = selectedNames();
+  // Quoted when it holds blanks or quotes, so that the command splits back
+  // into this one program.
+  if (!selected.empty())
     candidate = platform::QuoteForCommand(platform::JoinPath(
-                    ShownFolder(run.FileIndex), FileNameAt(run.FileIndex))) +
+                    label1_->caption().toStdString(), selected.front())) +
                 " ";
-    break;
-  }
   const std::string question = "呼び出すエディタを．．．\r\n\r\n" + candidate +
                                "\r\n\r\n．．．に設定します。よろしいですか？";
-  run.LastAnswer = AskUser({" Editor?", question, ButtonSet::kOkCancel,
-                            BoxIcon::kNone, Answer::kOk});
-  if (run.LastAnswer != Answer::kOk) return;
-  program_.Config.EditorCommand = candidate;
+  if (askUser({" Editor?", question, ButtonSet::kOkCancel, BoxIcon::kNone,
+               Answer::kOk}) != Answer::kOk)
+    return;
+  settings_.EditorCommand = candidate;
   optionsWindow()->refreshLabels();
-  std::string error;
-  if (!WriteSettings(program_.Config, &error))
-    reportSettingsError(QString::fromStdString(error));
+  platform::FileError error;
+  if (!WriteSettings(settings_, &error)) reportSettingsError(error);
 }
 
 bool Form1::startEditor(const QString& path) {
-  const QString command = QString::fromStdString(program_.Config.EditorCommand);
+  const QString command = QString::fromStdString(settings_.EditorCommand);
   QString error;
   if (StartCommandWithPath(services_.start_process, command, path, &error))
     return true;
@@ -566,12 +582,11 @@ bool Form1::startEditor(const QString& path) {
 }
 
 QString Form1::helpPagePath() const {
-  const QString program_dir =
-      QString::fromStdString(program_.Config.ProgramDir);
-  const QString beside = program_dir + QDir::separator() + "qdv.htm";
+  const QString program_dir = QString::fromStdString(settings_.ProgramDir);
+  QString beside = program_dir + QDir::separator() + "qdv.htm";
 #ifndef Q_OS_WIN
   // An installed program keeps its page with its other data.
-  const QString shared =
+  QString shared =
       QDir::cleanPath(program_dir + "/" + PLIMBER_DATA_FROM_BIN "/qdv.htm");
   if (!QFileInfo(beside).isFile() && QFileInfo(shared).isFile()) return shared;
 #endif
@@ -583,7 +598,7 @@ void Form1::warn(const QString& title, const QString& text) {
 }
 
 FrmOptions* Form1::optionsWindow() {
-  if (!options_) options_ = new FrmOptions(program_.Config, *this);
+  if (!options_) options_ = new FrmOptions(settings_, *this);
   return options_;
 }
 
@@ -600,27 +615,29 @@ QString Form1::statusText(int panel) const {
 
 QString Form1::progressText() const { return progress_->text(); }
 
-// HostWindow.
+// The run's questions and progress.
 
-int Form1::FileCount() { return file1_->count(); }
-
-bool Form1::IsFileSelected(int position) {
-  const QListWidgetItem* item = file1_->item(position);
-  return item != nullptr && item->isSelected();
+Answer Form1::Ask(const RunQuestion& question) {
+  return askUser(QuestionBox(question));
 }
 
-std::string Form1::FileNameAt(int position) {
-  const QListWidgetItem* item = file1_->item(position);
-  return item != nullptr ? item->text().toStdString() : std::string();
+void Form1::LogStarted(size_t, const LogSource& log) {
+  setStatusText(1, QStringLiteral("working!"));
+  setStatusText(2, QString::fromStdString(log.Name()));
 }
 
-std::string Form1::ShownFolder(int) { return label1_->caption().toStdString(); }
-
-std::string Form1::FolderNameLengthText() {
-  return combo1_->currentText().toStdString();
+void Form1::LogFinished(size_t, const LogReport& report) {
+  // The user stopped the run at this log.
+  if (report.StoppedRun) {
+    setStatusText(1, QStringLiteral("end"));
+  } else {
+    beep();
+  }
+  ++logs_done_;
+  showProgress();
 }
 
-Answer Form1::AskUser(const Question& question) {
+Answer Form1::askUser(const Question& question) {
   QMessageBox box(this);
   PrepareMessageBox(box);
   box.setWindowTitle(QString::fromStdString(question.Title));
@@ -668,42 +685,27 @@ Answer Form1::AskUser(const Question& question) {
   }
 }
 
-void Form1::SetStatusText(int panel, std::string_view text) {
+void Form1::setStatusText(int panel, const QString& text) {
   if (panel < 1 || panel > 2) return;
-  panels_[panel - 1]->setText(FromUtf8(text));
+  panels_[panel - 1]->setText(text);
 }
 
-void Form1::SetStatusBold(bool bold) {
+void Form1::setStatusBold(bool bold) {
   QFont font = status_bar1_->font();
   if (font.bold() == bold) return;
   font.setBold(bold);
   status_bar1_->setFont(font);
 }
 
-void Form1::Beep() { services_.beep(); }
+void Form1::beep() { services_.beep(); }
 
-void Form1::LogFinished(const LogReport&) {
-  ++logs_done_;
-  showProgress();
-}
-
-void Form1::ReportFailures(const std::vector<Failure>& failures) {
-  constexpr size_t kShown = 10;
-  QStringList shown;
-  QStringList all;
-  for (const Failure& failure : failures) {
-    // A mark before each, as a long one takes more than a line.
-    const QString line = QStringLiteral("・") + FailureLine(failure);
-    all << line;
-    if (static_cast<size_t>(shown.size()) < kShown) shown << line;
-  }
-  QString text = FailuresHeadline(failures) + QLatin1String("\n\n") +
-                 shown.join(QLatin1Char('\n'));
-  if (failures.size() > kShown)
-    text += tr("\nほか %1 件").arg(failures.size() - kShown);
-  ShowWarning(
-      this, tr(" Error!!"), text,
-      failures.size() > kShown ? all.join(QLatin1Char('\n')) : QString());
+void Form1::reportFailures(const std::vector<Failure>& failures) {
+  // As many lines as a box shows whole on any screen; the rest is counted,
+  // and every file is in the details.
+  constexpr int kMostLines = 10;
+  QString details;
+  const QString text = FailuresText(failures, kMostLines, &details);
+  ShowWarning(this, tr(" Error!!"), text, details);
 }
 
 // OptionsHost.
@@ -714,26 +716,22 @@ void Form1::setFolderPath(const QString& path) {
   if (QFileInfo(path).isDir()) moveDir1(QDir::toNativeSeparators(path));
 }
 
-void Form1::reportSettingsError(const QString& message) {
+void Form1::reportSettingsError(const platform::FileError& error) {
   warn(tr(" ini_file!!"),
        tr("設定ファイル「%1」に書き込めませんでした。設定はこのプログラムを"
           "終了するまで有効です。\n理由: %2")
-           .arg(settingsPath(), settingsReason(message.toStdString())));
+           .arg(settingsPath(), settingsReason(error)));
 }
 
 QString Form1::settingsPath() const {
   return QDir::toNativeSeparators(
-      QString::fromStdString(program_.Config.SettingsPath));
+      QString::fromStdString(settings_.SettingsPath));
 }
 
-QString Form1::settingsReason(const std::string& error) const {
+QString Form1::settingsReason(const platform::FileError& error) const {
   if (QFileInfo(settingsPath()).isDir())
     return tr("ファイルではなくフォルダです。");
-  // The settings' failures read "<settings file>: <the system's reason>".
-  const std::string prefix = program_.Config.SettingsPath + ": ";
-  const bool named = error.compare(0, prefix.size(), prefix) == 0;
-  return ReasonText(named ? std::string_view(error).substr(prefix.size())
-                          : std::string_view(error));
+  return FileErrorText(error);
 }
 
 }  // namespace plimber

@@ -1,6 +1,6 @@
 // Form1: the main window. Shows the drives, folders and files, starts
-// conversion runs and editors, and provides the HostWindow operations a run
-// needs.
+// conversion runs and editors, asks a run's questions and shows how it
+// goes.
 #ifndef PLIMBER_FORMS_FORM1_H_
 #define PLIMBER_FORMS_FORM1_H_
 
@@ -10,13 +10,18 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
-#include "convert/host_window.h"
-#include "convert/program.h"
+#include "convert/failure.h"
+#include "convert/log_source.h"
+#include "convert/run_observer.h"
+#include "convert/run_question.h"
 #include "forms/desktop.h"
 #include "forms/frm_about.h"
 #include "forms/frm_options.h"
 #include "forms/process_start.h"
+#include "forms/question.h"
+#include "global/records.h"
 
 class QAction;
 class QCheckBox;
@@ -47,15 +52,18 @@ struct Form1Services {
   Form1Services();
 };
 
-class Form1 : public QMainWindow, public HostWindow, public OptionsHost {
+class Form1 : public QMainWindow,
+              public Asker,
+              public RunObserver,
+              public OptionsHost {
   Q_OBJECT
 
  public:
   // Runs the start-up sequence; show() then shows the window centred, and
-  // then any problem met at start-up.
-  // `program` must outlive the window, which becomes its host.
-  explicit Form1(Program& program, QWidget* parent = nullptr);
-  Form1(Program& program, Form1Services services, QWidget* parent = nullptr);
+  // then any problem met at start-up. `settings` is read at start-up and
+  // written when a setting changes; it must outlive the window.
+  explicit Form1(Settings& settings, QWidget* parent = nullptr);
+  Form1(Settings& settings, Form1Services services, QWidget* parent = nullptr);
   ~Form1() override;
 
   // The Options and About windows, made anew (hidden) when their close box
@@ -70,32 +78,35 @@ class Form1 : public QMainWindow, public HostWindow, public OptionsHost {
 
   bool statusBold() const;
   QString statusText(int panel) const;
+  void setStatusText(int panel, const QString& text);
+  void setStatusBold(bool bold);
+  // A run's failures, together in one box.
+  void reportFailures(const std::vector<Failure>& failures);
   // The logs the last run has done with, of the logs it was given, as
   // "3/12"; empty before the first run.
   QString progressText() const;
   // Whether a run is going: the window keeps handling events meanwhile.
   bool runGoing() const { return run_going_; }
 
-  // HostWindow.
-  int FileCount() override;
-  bool IsFileSelected(int position) override;
-  std::string FileNameAt(int position) override;
-  std::string ShownFolder(int position) override;
-  std::string FolderNameLengthText() override;
-  Answer AskUser(const Question& question) override;
-  void SetStatusText(int panel, std::string_view text) override;
-  void SetStatusBold(bool bold) override;
-  void Beep() override;
-  // The status bar shows the log in hand; nothing more is needed.
-  void LogStarting(const LogReport&) override {}
-  // One more log done: the progress count goes up.
-  void LogFinished(const LogReport&) override;
-  void ReportFailures(const std::vector<Failure>& failures) override;
+  // The names of the selected entries of the file list, in list order, and
+  // the logs they are.
+  std::vector<std::string> selectedNames() const;
+  LogList selectedLogs() const;
+
+  // A modal box; returns only when answered.
+  Answer askUser(const Question& question);
+
+  // Asker: the run's questions, in Japanese boxes.
+  Answer Ask(const RunQuestion& question) override;
+  // RunObserver: "working!" and the log's name while it is in hand; a beep
+  // and the progress count when it is done.
+  void LogStarted(size_t index, const LogSource& log) override;
+  void LogFinished(size_t index, const LogReport& report) override;
 
   // OptionsHost.
   QString viewedFolder() const override;
   void setFolderPath(const QString& path) override;
-  void reportSettingsError(const QString& message) override;
+  void reportSettingsError(const platform::FileError& error) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -127,6 +138,7 @@ class Form1 : public QMainWindow, public HostWindow, public OptionsHost {
   void toolbar1ButtonClick(QAction* button);
 
   void statusReset();
+  void beep();
   // While a run goes, the commands that would start another or change
   // what it reads are off.
   void setRunGoing(bool going);
@@ -140,12 +152,14 @@ class Form1 : public QMainWindow, public HostWindow, public OptionsHost {
   // Shows an Options or About window without blocking this one.
   void showModeless(QWidget* window);
   QString helpPagePath() const;
-  // The settings file, and the reason its read or write failed, for the
+  // The settings file and the reason its read or write failed, for the
   // user.
   QString settingsPath() const;
-  QString settingsReason(const std::string& error) const;
+  QString settingsReason(const platform::FileError& error) const;
 
-  Program& program_;
+  Settings& settings_;
+  // Ask only before the first log of a run (Check1).
+  bool full_auto_ = false;
   Form1Services services_;
   QStringList startup_problems_;
 

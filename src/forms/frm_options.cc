@@ -164,7 +164,7 @@ void FrmOptions::refreshLabels() {
 void FrmOptions::TakeDefaultDir() {
   settings_.DefaultDir = host_.viewedFolder().toStdString();
   host_.setFolderPath(QString::fromStdString(settings_.DefaultDir));
-  std::string error;
+  platform::FileError error;
   reportIfFailed(WriteSettings(settings_, &error), error);
 }
 
@@ -190,7 +190,7 @@ void FrmOptions::cmdOKClick() {
     return;
   }
   s.DirNameLength = static_cast<int16_t>(length);
-  std::string error;
+  platform::FileError error;
   reportIfFailed(WriteSettings(s, &error), error);
   hide();
 }
@@ -198,7 +198,7 @@ void FrmOptions::cmdOKClick() {
 void FrmOptions::cmdCancelClick() { hide(); }
 
 void FrmOptions::command1Click() {
-  std::string error;
+  platform::FileError error;
   reportIfFailed(ResetSettings(settings_, &error), error);
   refreshLabels();
 }
@@ -208,8 +208,9 @@ void FrmOptions::command2Click() {
   refreshLabels();
 }
 
-void FrmOptions::reportIfFailed(bool written, const std::string& error) {
-  if (!written) host_.reportSettingsError(QString::fromStdString(error));
+void FrmOptions::reportIfFailed(bool written,
+                                const platform::FileError& error) {
+  if (!written) host_.reportSettingsError(error);
 }
 
 }  // namespace plimber

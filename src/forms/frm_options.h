@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "global/records.h"
+#include "platform/file.h"
 
 class QKeyEvent;
 class QLabel;
@@ -28,7 +29,7 @@ class OptionsHost {
   // Moves the main window's folder view (Dir1) to `path`.
   virtual void setFolderPath(const QString& path) = 0;
   // Tells the user that the settings file could not be read or written.
-  virtual void reportSettingsError(const QString& message) = 0;
+  virtual void reportSettingsError(const platform::FileError& error) = 0;
 };
 
 class FrmOptions : public QWidget {
@@ -57,7 +58,7 @@ class FrmOptions : public QWidget {
   void command1Click();
   void command2Click();
   // Hands the error of a settings write that failed to the host.
-  void reportIfFailed(bool written, const std::string& error);
+  void reportIfFailed(bool written, const platform::FileError& error);
 
   Settings& settings_;
   OptionsHost& host_;

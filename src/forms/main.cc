@@ -6,6 +6,7 @@
 #include "forms/form1.h"
 #include "forms/screenshots.h"
 #include "platform/file.h"
+#include "plimber_config.h"
 
 int main(int argc, char** argv) {
   plimber::platform::KeepRunningPastFileSizeLimit();
@@ -37,11 +38,11 @@ int main(int argc, char** argv) {
       s.SettingsPath = path;
     };
   }
-  plimber::Program program(nullptr);
-  plimber::Form1 window(program, services);
+  plimber::Settings preferences;
+  plimber::Form1 window(preferences, services);
   if (parser.isSet(screenshot)) {
     QString error;
-    if (plimber::WriteScreenshots(window, program, parser.value(screenshot),
+    if (plimber::WriteScreenshots(window, preferences, parser.value(screenshot),
                                   &error))
       return 0;
     QTextStream(stderr) << "plimber: error: " << error << "\n";

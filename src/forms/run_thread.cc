@@ -10,99 +10,84 @@
 #include "convert/conversion_run.h"
 
 namespace plimber {
+namespace {
 
+// Runs `call` on the thread of `context` and returns its result, waiting
+// for it; direct when called on that thread, which would otherwise wait for
+// itself.
 template <typename Call>
-auto QueuedHost::Ask(Call call) -> decltype(call()) {
-  // Waiting for one's own thread would never end.
-  const Qt::ConnectionType type = QThread::currentThread() == context_.thread()
+auto Served(QObject& context, Call call) -> decltype(call()) {
+  const Qt::ConnectionType type = QThread::currentThread() == context.thread()
                                       ? Qt::DirectConnection
                                       : Qt::BlockingQueuedConnection;
-  if constexpr (std::is_void_v<decltype(call())>) {
-    QMetaObject::invokeMethod(&context_, std::move(call), type);
-  } else {
-    decltype(call()) result{};
-    QMetaObject::invokeMethod(&context_, std::move(call), type, &result);
-    return result;
-  }
+  decltype(call()) result{};
+  QMetaObject::invokeMethod(&context, std::move(call), type, &result);
+  return result;
 }
 
+// Sends `call` to the thread of `context`, queued there too, so that every
+// call is served in the order it was made; it must own what it uses.
 template <typename Call>
-void QueuedHost::Tell(Call call) {
-  // Queued on the context's own thread too, so that every call is served
-  // in the order it was made.
-  QMetaObject::invokeMethod(&context_, std::move(call), Qt::QueuedConnection);
+void Sent(QObject& context, Call call) {
+  QMetaObject::invokeMethod(&context, std::move(call), Qt::QueuedConnection);
 }
 
-int QueuedHost::FileCount() {
-  return Ask([this] { return host_.FileCount(); });
-}
+class QueuedAsker : public Asker {
+ public:
+  QueuedAsker(QObject& context, Asker& asker)
+      : context_(context),
+        asker_(asker),
+        unasked_(asker.AnswersWithoutAsking()) {}
 
-bool QueuedHost::IsFileSelected(int position) {
-  return Ask([this, position] { return host_.IsFileSelected(position); });
-}
+  Answer Ask(const RunQuestion& question) override {
+    return Served(context_, [this, &question] { return asker_.Ask(question); });
+  }
+  bool AnswersWithoutAsking() const override { return unasked_; }
 
-std::string QueuedHost::FileNameAt(int position) {
-  return Ask([this, position] { return host_.FileNameAt(position); });
-}
+ private:
+  QObject& context_;
+  Asker& asker_;
+  const bool unasked_;
+};
 
-std::string QueuedHost::ShownFolder(int position) {
-  return Ask([this, position] { return host_.ShownFolder(position); });
-}
+class QueuedObserver : public RunObserver {
+ public:
+  QueuedObserver(QObject& context, RunObserver& observer)
+      : context_(context), observer_(observer) {}
 
-std::string QueuedHost::FolderNameLengthText() {
-  return Ask([this] { return host_.FolderNameLengthText(); });
-}
+  // The run's logs outlive the run, and so every call it sends.
+  void LogStarted(size_t index, const LogSource& log) override {
+    Sent(context_, [this, index, &log] { observer_.LogStarted(index, log); });
+  }
+  void LogFinished(size_t index, const LogReport& report) override {
+    Sent(context_,
+         [this, index, report] { observer_.LogFinished(index, report); });
+  }
 
-Answer QueuedHost::AskUser(const Question& question) {
-  return Ask([this, &question] { return host_.AskUser(question); });
-}
+ private:
+  QObject& context_;
+  RunObserver& observer_;
+};
 
-bool QueuedHost::AnswersWithoutAsking() {
-  return Ask([this] { return host_.AnswersWithoutAsking(); });
-}
+}  // namespace
 
-void QueuedHost::SetStatusText(int panel, std::string_view text) {
-  Tell([this, panel, text = std::string(text)] {
-    host_.SetStatusText(panel, text);
-  });
-}
-
-void QueuedHost::SetStatusBold(bool bold) {
-  Tell([this, bold] { host_.SetStatusBold(bold); });
-}
-
-void QueuedHost::Beep() {
-  Tell([this] { host_.Beep(); });
-}
-
-void QueuedHost::LogStarting(const LogReport& report) {
-  Tell([this, report] { host_.LogStarting(report); });
-}
-
-void QueuedHost::LogFinished(const LogReport& report) {
-  Tell([this, report] { host_.LogFinished(report); });
-}
-
-void QueuedHost::ReportFailures(const std::vector<Failure>& failures) {
-  // The run ends once the user has seen them.
-  Ask([this, &failures] { host_.ReportFailures(failures); });
-}
-
-void RunConversionOnItsOwnThread(Program& p, QObject& window) {
-  HostWindow& window_host = *p.Host;
-  QueuedHost queued(window, window_host);
-  p.Host = &queued;
+RunResult RunConversionOnItsOwnThread(const LogList& logs,
+                                      const RunOptions& options, Asker& asker,
+                                      RunObserver& observer, QObject& window) {
+  QueuedAsker queued_asker(window, asker);
+  QueuedObserver queued_observer(window, observer);
+  RunResult result;
   // Set on the window's thread by the last call the run sends, so that
-  // every status text and beep sent before it has been served.
+  // every call sent before it has been served.
   bool over = false;
-  std::thread run([&p, &window, &over] {
-    RunConversion(p);
+  std::thread run([&] {
+    result = RunConversion(logs, options, queued_asker, queued_observer);
     QMetaObject::invokeMethod(
         &window, [&over] { over = true; }, Qt::QueuedConnection);
   });
   while (!over) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   run.join();
-  p.Host = &window_host;
+  return result;
 }
 
 }  // namespace plimber

@@ -10,8 +10,10 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <QListWidget>
+
 #include "convert/log_conversion.h"
-#include "convert/questions.h"
+#include "forms/folder_views.h"
 #include "forms/form1.h"
 
 namespace plimber {
@@ -34,8 +36,8 @@ void Settle(QWidget& widget) {
 QPixmap Picture(QWidget& widget) {
   const QRect frame = widget.frameGeometry();
   if (QScreen* screen = widget.screen()) {
-    const QPixmap shot = screen->grabWindow(0, frame.x(), frame.y(),
-                                            frame.width(), frame.height());
+    QPixmap shot = screen->grabWindow(0, frame.x(), frame.y(), frame.width(),
+                                      frame.height());
     if (!shot.isNull() && frame != widget.geometry()) return shot;
   }
   return widget.grab();
@@ -57,9 +59,15 @@ bool Shoot(QWidget& widget, const QString& path, QString* error) {
 
 // The question is asked as a run asks it; the picture is taken while it
 // waits for its answer, and closing it answers Cancel.
-bool ShootStartQuestion(Form1& window, const Program& program,
+bool ShootStartQuestion(Form1& window, const Settings& settings,
                         const QString& path, QString* error) {
-  const std::string name = window.FileCount() > 0 ? window.FileNameAt(0) : "";
+  const auto* files = window.findChild<QListWidget*>(QStringLiteral("File1"));
+  const std::string name = files != nullptr && files->count() > 0
+                               ? files->item(0)->text().toStdString()
+                               : std::string();
+  const auto* shown = window.findChild<FolderLabel*>(QStringLiteral("Label1"));
+  const std::string folder =
+      shown != nullptr ? shown->caption().toStdString() : std::string();
   bool saved = false;
   QTimer shoot;
   shoot.setSingleShot(true);
@@ -70,9 +78,8 @@ bool ShootStartQuestion(Form1& window, const Program& program,
     box->close();
   });
   shoot.start(0);
-  ConfirmStart(window, name, program.Run.FullAuto,
-               OutputFolderFor(window.ShownFolder(0), name,
-                               program.Config.DirNameLength));
+  window.Ask({RunQuestion::Kind::kStart, name,
+              OutputFolderFor(folder, name, settings.DirNameLength), false});
   if (!saved && error->isEmpty())
     *error = QDir::toNativeSeparators(path) + QStringLiteral(": no question");
   return saved;
@@ -80,7 +87,7 @@ bool ShootStartQuestion(Form1& window, const Program& program,
 
 }  // namespace
 
-bool WriteScreenshots(Form1& window, const Program& program,
+bool WriteScreenshots(Form1& window, const Settings& settings,
                       const QString& folder, QString* error) {
   // Each picture is taken with its window in front, the ones before it
   // left open where the system put them.
@@ -92,7 +99,7 @@ bool WriteScreenshots(Form1& window, const Program& program,
          Shoot(*window.aboutWindow(),
                out.filePath(QStringLiteral("screenshot-about.png")), error) &&
          ShootStartQuestion(
-             window, program,
+             window, settings,
              out.filePath(QStringLiteral("screenshot-question.png")), error);
 }
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "convert/program.h"
+#include "global/records.h"
 
 namespace plimber {
 
@@ -13,10 +13,10 @@ class Form1;
 // Writes a PNG of each window into `folder`: screenshot-main.png for the
 // main window, screenshot-options.png and screenshot-about.png for the
 // Options and About windows, and screenshot-question.png for the start
-// question of the first file listed, as a run in `program`'s mode asks it.
+// question of the first file listed, as a Semi Auto run asks it.
 // Returns false, with the file and reason in *error, when one cannot be
 // written.
-bool WriteScreenshots(Form1& window, const Program& program,
+bool WriteScreenshots(Form1& window, const Settings& settings,
                       const QString& folder, QString* error);
 
 }  // namespace plimber

@@ -6,7 +6,7 @@ namespace plimber {
 
 QIcon LoadToolIcon(const QString& file_name) {
   if (QFileInfo(file_name).isFile()) {
-    const QIcon icon(file_name);
+    QIcon icon(file_name);
     if (!icon.availableSizes().isEmpty()) return icon;
   }
   return QIcon(QStringLiteral(":/icons/") + file_name);

@@ -23,9 +23,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "convert/failures.h"
-#include "convert/log_buffer.h"
+#include "convert/failure.h"
+#include "convert/outputs.h"
 #include "forms/form1.h"
+#include "forms/question_texts.h"
 #include "platform/command_line.h"
 #include "platform/file.h"
 #include "platform/locations.h"
@@ -40,6 +41,7 @@ class BoxAnswers : public QObject {
   struct Box {
     QString title;
     QString text;
+    QString details;
     // Whether it stood in front of the main window, on screen already.
     bool overShownWindow;
   };
@@ -63,7 +65,7 @@ class BoxAnswers : public QObject {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;
     const QWidget* owner = box->parentWidget();
-    boxes << Box{box->windowTitle(), box->text(),
+    boxes << Box{box->windowTitle(), box->text(), box->detailedText(),
                  owner != nullptr && owner->isVisible() &&
                      owner->windowHandle() != nullptr &&
                      owner->windowHandle()->isExposed()};
@@ -147,12 +149,16 @@ class TestForm1 : public QObject {
   void toolBarHasItsThirteenEntries();
   void toolBarDispatch_data();
   void toolBarDispatch();
+  void questionBoxesHoldTheirTexts_data();
+  void questionBoxesHoldTheirTexts();
   void runFromMenuInSemiAuto();
   void runFromStartButtonInFullAuto();
   void runTakesEntriesPastPosition999();
+  void aLengthNoRunCanUseStartsNoRun();
   void runTakesCodePageAndLayoutFromSettings();
   void closingAQuestionCountsAsCancel();
   void runReportsItsFailuresTogether();
+  void theFailureBoxLeadsWithTheLogsThatFailed();
   void failuresAreToldInJapanese_data();
   void failuresAreToldInJapanese();
   void driveThatCannotBeReadIsRefused();
@@ -196,7 +202,7 @@ class TestForm1 : public QObject {
   QString logs_;
   QString prog_;
   QString home_;
-  std::unique_ptr<Program> program_;
+  std::unique_ptr<Settings> settings_;
   std::unique_ptr<Form1> window_;
   bool real_start_ = false;
   QList<QUrl> opened_;
@@ -230,7 +236,7 @@ void TestForm1::init() {
 
 void TestForm1::cleanup() {
   window_.reset();
-  program_.reset();
+  settings_.reset();
   temp_.reset();
 }
 
@@ -253,9 +259,9 @@ bool TestForm1::makeWindow() {
   }
   services.beep = [this] { ++beeps_; };
   if (jobs_ > 0) services.jobs = [this] { return jobs_; };
-  window_.reset();  // before the Program it is the host of
-  program_ = std::make_unique<Program>(nullptr);
-  window_ = std::make_unique<Form1>(*program_, services);
+  window_.reset();  // before the settings it reads and writes
+  settings_ = std::make_unique<Settings>();
+  window_ = std::make_unique<Form1>(*settings_, services);
   window_->show();
   return QTest::qWaitForWindowExposed(window_.get());
 }
@@ -500,8 +506,6 @@ void TestForm1::lengthBoxFollowsItsText() {
   QTest::keyClicks(combo1->lineEdit(), QStringLiteral("x"));
   QCOMPARE(combo1->currentText(), QStringLiteral("7x"));
   QCOMPARE(combo1->currentIndex(), 6);
-  QCOMPARE(QString::fromStdString(window_->FolderNameLengthText()),
-           QStringLiteral("7x"));
 
   FrmOptions* options = window_->optionsWindow();
   options->show();
@@ -520,7 +524,7 @@ void TestForm1::startUpOpensTheDefaultFolder() {
     QVERIFY(QDir(logs_).mkdir(QLatin1String(name)));
   QVERIFY(makeWindow());
   QCOMPARE(control<QLabel>("Label1")->toolTip(), Native(logs_));
-  QCOMPARE(QString::fromStdString(window_->ShownFolder(0)), Native(logs_));
+  QCOMPARE(window_->viewedFolder(), Native(logs_));
   auto* file1 = control<QListWidget>("File1");
   QStringList names;
   for (int i = 0; i < file1->count(); ++i) names << file1->item(i)->text();
@@ -549,8 +553,7 @@ void TestForm1::startUpFallsBackToHome() {
   QCOMPARE(answers.boxes.size(), 1);
   QVERIFY(answers.boxes[0].text.contains(Native(missing)));
   QVERIFY(answers.boxes[0].overShownWindow);
-  QCOMPARE(QString::fromStdString(window_->ShownFolder(0)),
-           Native(QDir::homePath()));
+  QCOMPARE(window_->viewedFolder(), Native(QDir::homePath()));
 }
 
 void TestForm1::settingsProblemsAreTold_data() {
@@ -570,7 +573,7 @@ void TestForm1::settingsProblemsAreTold_data() {
       << QStringLiteral(
              "設定ファイル「FILE」の先頭だけを読みました。\n"
              "理由: 設定ファイルとしては大きすぎます。"
-             "設定は先頭の 5 行から読み取りました。")
+             "設定は先頭の 6 行から読み取りました。")
       << 7;
 }
 
@@ -596,7 +599,7 @@ void TestForm1::settingsProblemsAreTold() {
   QCOMPARE(answers.boxes[0].text,
            told.replace(QLatin1String("FILE"), Native(settings)));
   QVERIFY(answers.boxes[0].overShownWindow);
-  QCOMPARE(program_->Config.DirNameLength, dirNameLength);
+  QCOMPARE(settings_->DirNameLength, dirNameLength);
 }
 
 void TestForm1::toolBarHasItsThirteenEntries() {
@@ -652,7 +655,7 @@ void TestForm1::toolBarDispatch() {
   for (bool from_toolbar : {true, false}) {
     QVERIFY(makeWindow());
     select({"one.log"});
-    window_->SetStatusBold(true);
+    window_->setStatusBold(true);
     BoxAnswers answers({QMessageBox::Cancel});
     if (from_toolbar)
       clickButton(key);
@@ -684,6 +687,75 @@ void TestForm1::toolBarDispatch() {
   }
 }
 
+// The words, buttons and icon of each of the run's questions, and of the
+// notice about a length no run can use.
+void TestForm1::questionBoxesHoldTheirTexts_data() {
+  QTest::addColumn<int>("kind");  // -1: the length notice
+  QTest::addColumn<bool>("fullAuto");
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QString>("text");  // FOLDER: the folder and a separator
+  QTest::addColumn<int>("buttons");
+  QTest::addColumn<int>("icon");
+  QTest::addColumn<int>("defaultAnswer");
+  const QString start = QStringLiteral(
+      "alpha.log を始めとするログファイルを、\r\n"
+      "以下の条件で処理します。よろしいですか？\r\n"
+      "\r\n"
+      "★　%1\r\n"
+      "★　作成ディレクトリ　．．．　\r\n"
+      "FOLDER\r\n");
+  QTest::newRow("start, Semi Auto")
+      << int(RunQuestion::Kind::kStart) << false << " start?"
+      << start.arg(QStringLiteral("「実行時の注意あり」SemiAuto モード"))
+      << int(ButtonSet::kOkCancel) << int(BoxIcon::kNone) << int(Answer::kOk);
+  QTest::newRow("start, Full Auto")
+      << int(RunQuestion::Kind::kStart) << true << " start?"
+      << start.arg(QStringLiteral("「実行時の注意無し」 FullAuto モード"))
+      << int(ButtonSet::kOkCancel) << int(BoxIcon::kNone) << int(Answer::kOk);
+  QTest::newRow("not a log")
+      << int(RunQuestion::Kind::kNotALog) << false << " log?"
+      << QStringLiteral(
+             "alpha.log は、ログファイルではない可能性があります。"
+             "\r\nこのファイルをスキップして処理を続けますか？\r\n")
+      << int(ButtonSet::kOkCancel) << int(BoxIcon::kNone) << int(Answer::kOk);
+  QTest::newRow("folder exists")
+      << int(RunQuestion::Kind::kFolderExists) << false << " DiskError!!"
+      << QStringLiteral(
+             "パス名が無効です。\r\n"
+             "ディレクトリに上書きしようとしている可能性があります。"
+             "\r\nよろしいですか？")
+      << int(ButtonSet::kYesNo) << int(BoxIcon::kExclamation)
+      << int(Answer::kYes);
+  QTest::newRow("a length no run can use")
+      << -1 << false << " DirName?"
+      << QStringLiteral(
+             "「abc」は作成ディレクトリ名の文字数に使えません。\r\n"
+             "0 から 32767 までの数を指定してください。\r\n")
+      << int(ButtonSet::kOk) << int(BoxIcon::kExclamation) << int(Answer::kOk);
+}
+
+void TestForm1::questionBoxesHoldTheirTexts() {
+  QFETCH(int, kind);
+  QFETCH(bool, fullAuto);
+  QFETCH(QString, title);
+  QFETCH(QString, text);
+  QFETCH(int, buttons);
+  QFETCH(int, icon);
+  QFETCH(int, defaultAnswer);
+  const std::string folder = Native(logs_ + "/alp").toStdString();
+  const Question box = kind < 0
+                           ? BadDirNameLengthBox("abc")
+                           : QuestionBox({static_cast<RunQuestion::Kind>(kind),
+                                          "alpha.log", folder, fullAuto});
+  QCOMPARE(QString::fromStdString(box.Title), title);
+  QCOMPARE(QString::fromStdString(box.Text),
+           text.replace(QLatin1String("FOLDER"),
+                        QString::fromStdString(folder) + QDir::separator()));
+  QCOMPARE(int(box.Buttons), buttons);
+  QCOMPARE(int(box.Icon), icon);
+  QCOMPARE(int(box.Default), defaultAnswer);
+}
+
 void TestForm1::runFromMenuInSemiAuto() {
   copySamples();
   QVERIFY(makeWindow());
@@ -692,10 +764,16 @@ void TestForm1::runFromMenuInSemiAuto() {
   trigger("run");
   QVERIFY(answers.allAnswered());
   QCOMPARE(answers.titles(), QStringList({" start?", " start?"}));
-  QVERIFY(answers.boxes[0].text.startsWith(
-      QStringLiteral("garden01.log を始めとするログファイルを、")));
-  QVERIFY(answers.boxes[0].text.contains(QStringLiteral("SemiAuto モード")));
-  QVERIFY(answers.boxes[1].text.contains(Native(logs_ + "/tra/")));
+  // The boxes ask about each log and its folder in Semi Auto mode.
+  const auto asked = [&](const char* name, const char* folder) {
+    return QString::fromStdString(
+               QuestionBox({RunQuestion::Kind::kStart, name,
+                            Native(logs_ + "/" + folder).toStdString(), false})
+                   .Text)
+        .replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  };
+  QCOMPARE(answers.boxes[0].text, asked("garden01.log", "gar"));
+  QCOMPARE(answers.boxes[1].text, asked("travel99.log", "tra"));
   QCOMPARE(EmlFiles(logs_ + "/gar"),
            QStringList({"00101.eml", "00102.eml", "00103.eml", "00104.eml"}));
   QCOMPARE(EmlFiles(logs_ + "/tra").size(), 4);
@@ -721,7 +799,9 @@ void TestForm1::runFromStartButtonInFullAuto() {
   // garden02 goes into the folder garden01 made, without a question.
   QCOMPARE(EmlFiles(logs_ + "/gard").size(), 6);
   QCOMPARE(EmlFiles(logs_ + "/trav").size(), 4);
-  QCOMPARE(program_->Config.DirNameLength, 4);
+  // The run's length is the run's: the saved one stays.
+  QCOMPARE(settings_->DirNameLength, 3);
+  QVERIFY(ReadAll(prog_ + "/qdv.ini").contains("[DirName]=3\r\n"));
   QCOMPARE(combo1->currentText(), QStringLiteral("4"));
   QCOMPARE(window_->statusText(1), QStringLiteral("end"));
   QVERIFY(window_->statusBold());
@@ -743,6 +823,22 @@ void TestForm1::runTakesEntriesPastPosition999() {
   trigger("edit");
   QCOMPARE(started_.size(), 1);
   QCOMPARE(started_[0].last(), Native(logs_ + "/zz.log"));
+}
+
+void TestForm1::aLengthNoRunCanUseStartsNoRun() {
+  copySamples();
+  QVERIFY(makeWindow());
+  control<QComboBox>("Combo1")->setEditText(QStringLiteral("-1"));
+  select({"garden01.log"});
+  BoxAnswers answers({QMessageBox::Ok});
+  trigger("run");
+  QVERIFY(answers.allAnswered());
+  QCOMPARE(answers.titles(), QStringList({" DirName?"}));
+  QVERIFY(answers.boxes[0].text.startsWith(QStringLiteral("「-1」")));
+  // Nothing of a run: no question, no files, no status, no beeps.
+  QVERIFY(!QFileInfo::exists(logs_ + "/gar"));
+  QCOMPARE(window_->statusText(1), QStringLiteral(" status"));
+  QCOMPARE(beeps_, 0);
 }
 
 void TestForm1::runTakesCodePageAndLayoutFromSettings() {
@@ -769,8 +865,11 @@ void TestForm1::closingAQuestionCountsAsCancel() {
   BoxAnswers answers({QMessageBox::NoButton});
   trigger("run");
   QVERIFY(answers.allAnswered());
-  QCOMPARE(program_->Run.LastAnswer, Answer::kCancel);
   QVERIFY(!QFileInfo::exists(logs_ + "/gar"));
+  // The run ends there, as after Cancel.
+  QCOMPARE(window_->statusText(1), QStringLiteral("end"));
+  QCOMPARE(window_->statusText(2), QStringLiteral("status"));
+  QCOMPARE(beeps_, 2);
 }
 
 void TestForm1::runReportsItsFailuresTogether() {
@@ -808,10 +907,51 @@ void TestForm1::runReportsItsFailuresTogether() {
   QCOMPARE(window_->statusText(1), QStringLiteral("end"));
 }
 
+// A log that failed comes first, whatever came before it; the files of one
+// folder that failed for one reason are one line, each one in the details.
+void TestForm1::theFailureBoxLeadsWithTheLogsThatFailed() {
+  QByteArray bytes;
+  for (int i = 1; i <= 188; ++i) {
+    bytes += "No. " + QByteArray::number(i).rightJustified(3, '0') +
+             " AAA00001  a  s\r\n99/01/01 10:00\r\nbody\r\n";
+    QVERIFY(QDir().mkpath(
+        logs_ + QStringLiteral("/aaa/%1.eml").arg(i, 5, 10, QChar('0'))));
+  }
+  writeFile(logs_ + "/aaa.log", bytes);
+  copySamples();
+  writeFile(logs_ + "/gar", "a file in the way of the folder");
+  QVERIFY(makeWindow());
+  QTest::mouseClick(control<QCheckBox>("Check1"), Qt::LeftButton);
+  select({"aaa.log", "garden01.log"});
+  BoxAnswers answers({QMessageBox::Ok, QMessageBox::Ok});
+  trigger("run");
+  QVERIFY(answers.allAnswered());
+  QCOMPARE(answers.titles(), QStringList({" start?", " Error!!"}));
+  const QStringList lines = answers.boxes[1].text.split('\n');
+  QCOMPARE(lines.size(), 5);
+  QCOMPARE(lines[0],
+           QStringLiteral("変換できなかったログがあります（1 件）。"));
+  QCOMPARE(lines[1], QStringLiteral(
+                         "書き込めなかったメッセージファイルがあります（188 件）。"));
+  QVERIFY2(lines[3].startsWith(QStringLiteral("・作成ディレクトリ「") +
+                               Native(logs_ + "/gar")),
+           qPrintable(lines[3]));
+  QVERIFY2(lines[4].startsWith(QStringLiteral("・「") + Native(logs_ + "/aaa") +
+                               QStringLiteral("」のメッセージファイル 188 件を"
+                                              "書き込めませんでした。理由: ")),
+           qPrintable(lines[4]));
+  // The details name every file.
+  QCOMPARE(answers.boxes[1].details.count(QStringLiteral("・")), 189);
+  QVERIFY(answers.boxes[1].details.contains(Native(logs_ + "/aaa/00188.eml")));
+}
+
 void TestForm1::failuresAreToldInJapanese_data() {
   QTest::addColumn<int>("what");
   QTest::addColumn<QString>("file");
-  QTest::addColumn<QByteArray>("reason");
+  QTest::addColumn<int>("why");
+  QTest::addColumn<QByteArray>("system");
+  QTest::addColumn<QByteArray>("detail");
+  QTest::addColumn<QByteArray>("output");
   // FILE stands for the file in the system's notation.
   QTest::addColumn<QString>("told");
   // Each failure on a line of its own, after a mark.
@@ -820,86 +960,114 @@ void TestForm1::failuresAreToldInJapanese_data() {
   const QString message_failed = QStringLiteral(
       "書き込めなかったメッセージファイルがあります（1 件）。\n\n・");
   QTest::newRow("reading a log: the system's reason")
-      << int(Activity::kReadingLog) << "a.log"
-      << QByteArray("Permission denied")
+      << int(Step::kReadingLog) << "a.log" << int(Reason::kSystem)
+      << QByteArray("Permission denied") << QByteArray() << QByteArray()
       << log_failed + QStringLiteral(
                           "ログ「FILE」を読めませんでした。"
                           "理由: Permission denied");
   QTest::newRow("reading a log: a folder")
-      << int(Activity::kReadingLog) << "a.log" << QByteArray(kFolderIsNoLog)
+      << int(Step::kReadingLog) << "a.log" << int(Reason::kFolderIsNoLog)
+      << QByteArray() << QByteArray() << QByteArray()
       << log_failed + QStringLiteral(
                           "ログ「FILE」を読めませんでした。"
                           "理由: ログファイルではなくフォルダです。");
   QTest::newRow("reading a log: a pipe")
-      << int(Activity::kReadingLog) << "a.log"
-      << QByteArray(platform::kIsDeviceOrPipe)
+      << int(Step::kReadingLog) << "a.log" << int(Reason::kIsDeviceOrPipe)
+      << QByteArray() << QByteArray() << QByteArray()
       << log_failed + QStringLiteral(
                           "ログ「FILE」を読めませんでした。"
                           "理由: デバイス、パイプまたはソケットで、"
                           "通常のファイルではありません。");
   QTest::newRow("converting a log")
-      << int(Activity::kConvertingLog) << "a.log"
-      << QByteArray(kNotEnoughMemory)
+      << int(Step::kConvertingLog) << "a.log" << int(Reason::kNotEnoughMemory)
+      << QByteArray() << QByteArray() << QByteArray()
       << log_failed + QStringLiteral(
                           "ログ「FILE」を変換できませんでした。"
                           "理由: メモリが足りません。");
   QTest::newRow("making the output folder")
-      << int(Activity::kMakingOutputFolder) << "a.l"
-      << QByteArray("File exists")
+      << int(Step::kMakingOutputFolder) << "a.l" << int(Reason::kSystem)
+      << QByteArray("File exists") << QByteArray() << QByteArray()
       << log_failed + QStringLiteral(
                           "作成ディレクトリ「FILE」を作成できません"
                           "でした。理由: File exists");
   QTest::newRow("making the output folder: a file in the way")
-      << int(Activity::kMakingOutputFolder) << "a.l"
-      << (QByteArray("File exists") + kNotAFolderHasThatName)
+      << int(Step::kMakingOutputFolder) << "a.l"
+      << int(Reason::kNotAFolderInTheWay) << QByteArray("File exists")
+      << QByteArray() << QByteArray()
       << log_failed + QStringLiteral(
                           "作成ディレクトリ「FILE」を作成できません"
                           "でした。理由: File exists"
                           "（フォルダではないものが同じ名前で存在します）");
   QTest::newRow("making the output folder: a name of dots")
-      << int(Activity::kMakingOutputFolder) << ".."
-      << (QByteArray("\"..") + kCannotNameAFolder)
+      << int(Step::kMakingOutputFolder) << ".."
+      << int(Reason::kCannotNameAFolder) << QByteArray() << QByteArray("..")
+      << QByteArray()
       << log_failed + QStringLiteral(
                           "作成ディレクトリ「FILE」を作成できません"
                           "でした。理由: 「..」は新しいフォルダの名前に"
                           "できません。");
   QTest::newRow("writing a message: a pipe of its name")
-      << int(Activity::kWritingMessage) << "a.l/00101.eml"
-      << QByteArray(platform::kNotRegularFile)
+      << int(Step::kWritingMessage) << "a.l/00101.eml"
+      << int(Reason::kNotRegularFile) << QByteArray() << QByteArray()
+      << QByteArray()
       << message_failed +
              QStringLiteral(
                  "メッセージファイル「FILE」を書き込めませんでした。"
                  "理由: 通常のファイルではありません。");
   QTest::newRow("writing a message: a link of its name")
-      << int(Activity::kWritingMessage) << "a.l/00101.eml"
-      << QByteArray(platform::kSymbolicLinkInTheWay)
+      << int(Step::kWritingMessage) << "a.l/00101.eml"
+      << int(Reason::kSymbolicLinkInTheWay) << QByteArray() << QByteArray()
+      << QByteArray()
       << message_failed +
              QStringLiteral(
                  "メッセージファイル「FILE」を書き込めませんでした。"
                  "理由: 同じ名前のシンボリックリンクがあります"
                  "（リンク先には書き込みません）。");
   QTest::newRow("writing the mbox file")
-      << int(Activity::kWritingMbox) << "all.mbox"
-      << QByteArray("No space left on device")
+      << int(Step::kWritingOutput) << "all.mbox" << int(Reason::kSystem)
+      << QByteArray("No space left on device") << QByteArray()
+      << QByteArray(kMboxKind.data(), kMboxKind.size())
       << QStringLiteral(
              "書き込めなかった mbox ファイルがあります（1 件）。\n\n・"
              "mbox ファイル「FILE」を書き込めませんでした。"
              "理由: No space left on device");
+  QTest::newRow("delivering into the Maildir: a folder of it")
+      << int(Step::kWritingOutput) << "md" << int(Reason::kSystem)
+      << QByteArray("Permission denied") << QByteArray("md/new")
+      << QByteArray(kMaildirKind.data(), kMaildirKind.size())
+      << QStringLiteral(
+             "書き込めなかった Maildir があります（1 件）。\n\n・"
+             "Maildir「FILE」に書き込めませんでした。"
+             "理由: 「md/new」: Permission denied");
 }
 
 void TestForm1::failuresAreToldInJapanese() {
   QFETCH(int, what);
   QFETCH(QString, file);
-  QFETCH(QByteArray, reason);
+  QFETCH(int, why);
+  QFETCH(QByteArray, system);
+  QFETCH(QByteArray, detail);
+  QFETCH(QByteArray, output);
   QFETCH(QString, told);
   QVERIFY(makeWindow());
   const QString path = Native(logs_ + "/" + file);
+  Failure failure;
+  failure.What = static_cast<Step>(what);
+  failure.Path = path.toStdString();
+  failure.Why = static_cast<Reason>(why);
+  failure.SystemText = system.toStdString();
+  failure.Detail = detail.toStdString();
+  // The kinds of output are names that live as long as the program.
+  if (output == kMboxKind.data()) failure.Output = kMboxKind;
+  if (output == kMaildirKind.data()) failure.Output = kMaildirKind;
   BoxAnswers answers({QMessageBox::Ok});
-  window_->ReportFailures({{path.toStdString(), static_cast<Activity>(what),
-                            reason.toStdString()}});
+  window_->reportFailures({failure});
   QVERIFY(answers.allAnswered());
   QCOMPARE(answers.titles(), QStringList({" Error!!"}));
-  QCOMPARE(answers.boxes[0].text, told.replace(QLatin1String("FILE"), path));
+  QCOMPARE(
+      answers.boxes[0].text,
+      told.replace(QLatin1String("FILE"), path)
+          .replace(QLatin1String("md/new"), Native(QStringLiteral("md/new"))));
 }
 
 void TestForm1::driveThatCannotBeReadIsRefused() {
@@ -917,7 +1085,7 @@ void TestForm1::driveThatCannotBeReadIsRefused() {
   QVERIFY(answers.allAnswered());
   QCOMPARE(answers.titles(), QStringList({" Drive?"}));
   QCOMPARE(drive1->currentIndex(), before);
-  QCOMPARE(QString::fromStdString(window_->ShownFolder(0)), Native(logs_));
+  QCOMPARE(window_->viewedFolder(), Native(logs_));
 }
 
 void TestForm1::chooseEditor_data() {
@@ -973,11 +1141,11 @@ void TestForm1::chooseEditor() {
                QStringLiteral("\n\n．．．に設定します。よろしいですか？"));
   const QByteArray after = ReadAll(prog_ + "/qdv.ini");
   if (expected.isEmpty()) {
-    QCOMPARE(QString::fromStdString(program_->Config.EditorCommand),
+    QCOMPARE(QString::fromStdString(settings_->EditorCommand),
              QStringLiteral("old-editor --flag "));
     QCOMPARE(after, before);
   } else {
-    QCOMPARE(QString::fromStdString(program_->Config.EditorCommand), expected);
+    QCOMPARE(QString::fromStdString(settings_->EditorCommand), expected);
     const QList<QByteArray> lines = after.split('\n');
     QVERIFY(lines.size() >= 3);
     QCOMPARE(QString::fromStdString(
@@ -1005,9 +1173,6 @@ void TestForm1::openInEditorStartsOneEditorPerSelectedFile() {
     expected << QStringList{"/opt/my ed/ed", "--new",
                             Native(logs_ + "/" + name)};
   QCOMPARE(started_, expected);
-  QCOMPARE(QString::fromStdString(program_->Run.SelectedNames[0]),
-           QString(kShellName));
-  QCOMPARE(program_->Run.SelectedNames[2], std::string());
 }
 
 void TestForm1::openInEditorPassesThePathAsOneArgument() {
@@ -1131,8 +1296,7 @@ void TestForm1::statusReset() {
     QTest::mouseClick(dir1->viewport(), Qt::LeftButton, {}, at);
     QVERIFY(window_->statusBold());  // a single click only selects
     QTest::mouseDClick(dir1->viewport(), Qt::LeftButton, {}, at);
-    QCOMPARE(QString::fromStdString(window_->ShownFolder(0)),
-             Native(logs_ + "/sub"));
+    QCOMPARE(window_->viewedFolder(), Native(logs_ + "/sub"));
   } else if (handler == "Drive1") {
     auto* drive1 = control<QComboBox>("Drive1");
     // Another drive that can be read: the home folder is one on POSIX.
@@ -1143,8 +1307,7 @@ void TestForm1::statusReset() {
     }
     QVERIFY(other >= 0);
     drive1->setCurrentIndex(other);
-    QCOMPARE(QString::fromStdString(window_->ShownFolder(0)),
-             drive1->itemData(other).toString());
+    QCOMPARE(window_->viewedFolder(), drive1->itemData(other).toString());
   } else if (handler == "File1") {
     auto* file1 = control<QListWidget>("File1");
     const QPoint at = file1->visualItemRect(file1->item(0)).center();
@@ -1164,10 +1327,8 @@ void TestForm1::check1TogglesFullAuto() {
   QVERIFY(makeWindow());
   auto* check1 = control<QCheckBox>("Check1");
   QTest::mouseClick(check1, Qt::LeftButton);
-  QCOMPARE(program_->Run.FullAuto, true);
   QVERIFY(check1->isChecked());
   QTest::mouseClick(check1, Qt::LeftButton);
-  QCOMPARE(program_->Run.FullAuto, false);
   QVERIFY(!check1->isChecked());
 }
 

@@ -56,7 +56,7 @@ class TestForm1Options : public QObject {
   std::unique_ptr<QTemporaryDir> temp_;
   QString logs_;
   QString prog_;
-  std::unique_ptr<Program> program_;
+  std::unique_ptr<Settings> settings_;
   std::unique_ptr<Form1> window_;
 };
 
@@ -93,15 +93,15 @@ void TestForm1Options::init() {
     return true;
   };
   services.beep = [] {};
-  program_ = std::make_unique<Program>(nullptr);
-  window_ = std::make_unique<Form1>(*program_, services);
+  settings_ = std::make_unique<Settings>();
+  window_ = std::make_unique<Form1>(*settings_, services);
   window_->show();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
 
 void TestForm1Options::cleanup() {
   window_.reset();
-  program_.reset();
+  settings_.reset();
   temp_.reset();
 }
 
@@ -148,7 +148,7 @@ void TestForm1Options::chooseEditorWhileOptionsHidden() {
   QVERIFY(options->isHidden());
 
   chooseEditor(QStringLiteral("editor.sh"));
-  const QString editor = QString::fromStdString(program_->Config.EditorCommand);
+  const QString editor = QString::fromStdString(settings_->EditorCommand);
   QVERIFY(editor.contains(QStringLiteral("editor.sh")));
   QCOMPARE(window_->optionsWindow(), options.data());
   QVERIFY(options->isHidden());
@@ -174,7 +174,7 @@ void TestForm1Options::chooseEditorWhileOptionsDiscarded() {
   QVERIFY(fresh->isHidden());
   QCOMPARE(optionsLabel("Label3")->text(),
            QStringLiteral("★★%1★★").arg(
-               QString::fromStdString(program_->Config.EditorCommand)));
+               QString::fromStdString(settings_->EditorCommand)));
   QCOMPARE(optionsLabel("Label5")->text(),
            QStringLiteral("★★%1★★").arg(Native(logs_)));
 }

@@ -26,8 +26,8 @@ class TestHost : public OptionsHost {
  public:
   QString viewedFolder() const override { return shown; }
   void setFolderPath(const QString& path) override { paths_set << path; }
-  void reportSettingsError(const QString& message) override {
-    errors << message;
+  void reportSettingsError(const platform::FileError& error) override {
+    errors << QString::fromStdString(error.Text);
   }
 
   QString shown;
@@ -99,8 +99,8 @@ void TestFrmOptions::init() {
   s.DefaultDir = folder_->filePath(QStringLiteral("ログ")).toStdString();
   s.DirNameLength = 3;
   s.EditorCommand = "/usr/bin/editor ";
-  std::string error;
-  QVERIFY2(WriteSettings(*settings_, &error), error.c_str());
+  platform::FileError error;
+  QVERIFY2(WriteSettings(*settings_, &error), error.Text.c_str());
   host_ = TestHost();
   host_.shown = QString::fromStdString(s.DefaultDir);
   window_ = new FrmOptions(*settings_, host_);
@@ -347,7 +347,7 @@ void TestFrmOptions::defDirTakesShownFolder() {
   // The next start reads it back.
   Settings next = *settings_;
   next.DefaultDir.clear();
-  std::string error;
+  platform::FileError error;
   QVERIFY(ReadSettings(next, &error));
   QCOMPARE(QString::fromStdString(next.DefaultDir), host_.shown);
 }
@@ -389,9 +389,9 @@ void TestFrmOptions::failedWritesGoToHost() {
   window_->show();
   control<QComboBox>("Combo1")->setEditText(QStringLiteral("5"));
   control<QPushButton>(button.toLatin1().constData())->click();
+  // The system's reason goes to the main window, which names the file.
   QCOMPARE(host_.errors.size(), 1);
-  QVERIFY2(host_.errors.first().startsWith(path + QStringLiteral(": ")),
-           qPrintable(host_.errors.first()));
+  QVERIFY2(!host_.errors.first().isEmpty(), "no reason given");
   QVERIFY(!QFile::exists(path));
 }
 

@@ -18,11 +18,12 @@
 #include <map>
 #include <memory>
 
+#include "convert/failure.h"
 #include "convert/log_conversion.h"
-#include "convert/questions.h"
 #include "forms/form1.h"
 #include "forms/frm_about.h"
 #include "forms/frm_options.h"
+#include "forms/question_texts.h"
 #include "platform/path.h"
 
 namespace plimber {
@@ -116,7 +117,7 @@ class TestWindowTexts : public QObject {
   QFont windowsFont();
 
   std::unique_ptr<QTemporaryDir> temp_;
-  std::unique_ptr<Program> program_;
+  std::unique_ptr<Settings> settings_;
   std::unique_ptr<Form1> main_;
 };
 
@@ -145,9 +146,9 @@ void TestWindowTexts::initTestCase() {
   services.open_url = [](const QUrl&) {};
   services.beep = [] {};
   // The settings file is made with the defaults; then the record is set.
-  program_ = std::make_unique<Program>(nullptr);
-  main_ = std::make_unique<Form1>(*program_, services);
-  Settings& s = program_->Config;
+  settings_ = std::make_unique<Settings>();
+  main_ = std::make_unique<Form1>(*settings_, services);
+  Settings& s = *settings_;
   // The Options window shows the default folder as text only: a long path
   // of the same length on every system, whatever the temporary folder here
   // (Windows' is much longer than Linux's /tmp).
@@ -163,7 +164,7 @@ void TestWindowTexts::initTestCase() {
 
 void TestWindowTexts::cleanupTestCase() {
   main_.reset();
-  program_.reset();
+  settings_.reset();
   temp_.reset();
 }
 
@@ -282,32 +283,26 @@ void TestWindowTexts::messageBoxesDrawInTheWindowsFont() {
   const QFont reference = windowsFont();
   QVERIFY2(IsProportional(reference), qPrintable(reference.toString()));
   const std::string name = "園芸会議室のログ.log";
-  const bool full_auto = program_->Run.FullAuto;
+  const std::string shown = main_->viewedFolder().toStdString();
+  Failure unreadable;
+  unreadable.Path = platform::JoinPath(shown, name);
+  unreadable.SystemText = "Permission denied";
   const std::map<QString, std::function<void()>> open = {
       {"start question",
        [&] {
-         ConfirmStart(*main_, name, full_auto,
-                      OutputFolderFor(main_->ShownFolder(0), name,
-                                      program_->Config.DirNameLength));
+         main_->Ask({RunQuestion::Kind::kStart, name,
+                     OutputFolderFor(shown, name, settings_->DirNameLength),
+                     false});
        }},
       {"folder question",
        [&] {
-         ReportFileError(*main_, full_auto,
-                         {platform::MakeFolderResult::kPathAccessError, ""});
+         main_->Ask({RunQuestion::Kind::kFolderExists, name,
+                     OutputFolderFor(shown, name, settings_->DirNameLength),
+                     false});
        }},
-      {"failures",
-       [&] {
-         main_->ReportFailures(
-             {{platform::JoinPath(main_->ShownFolder(0), name),
-               Activity::kReadingLog, "Permission denied"}});
-       }},
+      {"failures", [&] { main_->reportFailures({unreadable}); }},
       {"many failures",
-       [&] {
-         const std::vector<Failure> failures(
-             11, {"園芸会議室のログ.log", Activity::kReadingLog,
-                  "Permission denied"});
-         main_->ReportFailures(failures);
-       }},
+       [&] { main_->reportFailures(std::vector<Failure>(11, unreadable)); }},
       {"main window warning",
        // The help page is not in the program folder.
        [&] {

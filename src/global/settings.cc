@@ -15,10 +15,6 @@ namespace {
 
 constexpr char kSettingsFileName[] = "qdv.ini";
 constexpr std::string_view kDefaultMarker = "z";
-// Five lines of paths and names fit many times over; a bigger file is not
-// read to its end.
-constexpr size_t kMostSettingsBytes = size_t{64} << 10;
-
 // One line of the file: its label, the value ResetSettings writes, and how
 // the value goes into the record and comes out of it. A value starts at the
 // character after the label's length, whatever the line's first characters
@@ -48,8 +44,8 @@ void TakeEditorCommand(std::string_view value, Settings& s) {
                         : std::string(value);
 }
 
-// Lines 4 and 5 came later; a file without them, or with a name this
-// program does not know, gives the plain conversion.
+// A file without lines 4 and 5, or with a name this program does not know
+// there, gives the plain conversion.
 void TakeEncoding(std::string_view value, Settings& s) {
   s.Encoding = IsEncodingName(value) ? value : kShiftJisEncoding;
 }
@@ -60,6 +56,11 @@ void TakeMime(std::string_view value, Settings& s) {
   s.Mime = number == 0   ? MimeMode::kOff
            : number == 2 ? MimeMode::kUtf8
                          : MimeMode::kLogCodePage;
+}
+
+// The archive's folder, as it stands; empty for none.
+void TakeHtmlFolder(std::string_view value, Settings& s) {
+  s.HtmlFolder = value;
 }
 
 constexpr SettingsLine kSettingsLines[] = {
@@ -75,6 +76,8 @@ constexpr SettingsLine kSettingsLines[] = {
      [](const Settings& s) {
        return std::to_string(static_cast<int>(s.Mime));
      }},
+    {"[Html]=", "", TakeHtmlFolder,
+     [](const Settings& s) { return s.HtmlFolder; }},
 };
 
 // The lines of the settings text; CR LF, LF and CR each end a line.
@@ -113,14 +116,9 @@ std::string SettingsText(ValueOf value) {
 }
 
 bool WriteSettingsText(const std::string& path, std::string_view text,
-                       std::string* error) {
-  std::string reason;
-  if (!platform::ReplaceWholeFile(path, platform::SettingsTextToFile(text),
-                                  &reason)) {
-    *error = path + ": " + reason;
-    return false;
-  }
-  return true;
+                       platform::FileError* error) {
+  return platform::ReplaceWholeFile(path, platform::SettingsTextToFile(text),
+                                    error);
 }
 
 }  // namespace
@@ -141,8 +139,9 @@ void ChooseSettingsPath(Settings& s) {
     return;
   }
   const std::string folder = platform::UserSettingsFolder();
-  std::string ignored;
-  if (folder.empty() || !platform::MakeFolders(folder, &ignored)) {
+  platform::FileError ignored;
+  std::string not_made;
+  if (folder.empty() || !platform::MakeFolders(folder, &ignored, &not_made)) {
     // Nowhere better: the file beside the program, whose failures are
     // reported when it is read or written.
     s.SettingsPath = beside;
@@ -159,30 +158,25 @@ void FindSettingsPath(Settings& s) {
   if (!folder.empty() && platform::FileExists(user)) s.SettingsPath = user;
 }
 
-bool ReadSettings(Settings& s, std::string* error, std::string* warning) {
+bool ReadSettings(Settings& s, platform::FileError* error, bool* cut) {
   if (!platform::FileExists(s.SettingsPath)) return ResetSettings(s, error);
-  return ReadSettingsFile(s, error, warning);
+  return ReadSettingsFile(s, error, cut);
 }
 
-bool ReadSettingsFile(Settings& s, std::string* error, std::string* warning) {
+bool ReadSettingsFile(Settings& s, platform::FileError* error, bool* cut) {
   std::string bytes;
-  std::string reason;
   bool whole = true;
   if (!platform::ReadFileStart(s.SettingsPath, kMostSettingsBytes, &bytes,
-                               &whole, &reason)) {
+                               &whole, error)) {
     SetDefaultSettings(s);
-    *error = s.SettingsPath + ": " + reason;
     return false;
   }
-  if (!whole && warning != nullptr)
-    *warning = s.SettingsPath + ": only its first " +
-               std::to_string(kMostSettingsBytes / 1024) +
-               " KiB were read; the settings are its first five lines";
+  if (cut != nullptr) *cut = !whole;
   TakeValues(s, platform::SettingsTextFromFile(bytes));
   return true;
 }
 
-bool WriteSettings(const Settings& s, std::string* error) {
+bool WriteSettings(const Settings& s, platform::FileError* error) {
   return WriteSettingsText(
       s.SettingsPath,
       SettingsText([&](const SettingsLine& line) { return line.Give(s); }),
@@ -193,7 +187,7 @@ void SetDefaultSettings(Settings& s) {
   for (const SettingsLine& line : kSettingsLines) line.Take(line.ResetValue, s);
 }
 
-bool ResetSettings(Settings& s, std::string* error) {
+bool ResetSettings(Settings& s, platform::FileError* error) {
   const bool written = WriteSettingsText(
       s.SettingsPath,
       SettingsText([](const SettingsLine& line) { return line.ResetValue; }),

@@ -1,13 +1,14 @@
 // The settings file "qdv.ini" and the program's own locations. Every
 // operation works on the Settings record it is given.
 //
-// The file holds five lines, read by position: "[DefaultDir]=" and the
+// The file holds six lines, read by position: "[DefaultDir]=" and the
 // default folder, "[DirName]=" and the folder-name length, "[Editor]=" and
 // the editor command; "z" in line 1 or 3 stands for the system default.
 // Then "[Encoding]=" and the logs' code page (shift_jis, euc-jp, utf-8 or
 // auto) and "[Mime]=" and 1 for MIME message files, 2 for MIME message
-// files in UTF-8, 0 for the plain layout;
-// a file of the first three lines alone reads as shift_jis and 0.
+// files in UTF-8, 0 for the plain layout; then "[Html]=" and the folder of
+// the runs' HTML archive, empty for none. A file of the first three lines
+// alone reads as shift_jis, 0 and no archive.
 #ifndef PLIMBER_GLOBAL_SETTINGS_H_
 #define PLIMBER_GLOBAL_SETTINGS_H_
 
@@ -16,8 +17,13 @@
 #include <string_view>
 
 #include "global/records.h"
+#include "platform/file.h"
 
 namespace plimber {
+
+// How much of the settings file is read at most: six lines of paths and
+// names fit many times over.
+inline constexpr size_t kMostSettingsBytes = size_t{64} << 10;
 
 // Sets WindowsDir (the home folder outside Windows) and ProgramDir (the
 // folder of the running executable).
@@ -36,34 +42,34 @@ void ChooseSettingsPath(Settings& settings);
 // REQUIRES: ProgramDir set (LocateProgram).
 void FindSettingsPath(Settings& settings);
 
-// Reads DefaultDir, DirNameLength, EditorCommand, Encoding and Mime from
+// Reads DefaultDir, DirNameLength, EditorCommand, Encoding, Mime and
+// HtmlFolder from
 // SettingsPath.
-// Returns false, with the file and the reason in *error, when the file
-// cannot be read; a missing file gives the defaults, written to the file.
-// Only the start of a file far bigger than five lines need is read, and
-// *warning (when given) then says so.
+// Returns false, with the reason in *error, when the file cannot be read;
+// a missing file gives the defaults, written to the file. Only the first
+// kMostSettingsBytes of a file far bigger than six lines need are read,
+// and *cut (when given) then says so.
 // REQUIRES: SettingsPath and WindowsDir set.
-bool ReadSettings(Settings& settings, std::string* error,
-                  std::string* warning = nullptr);
+bool ReadSettings(Settings& settings, platform::FileError* error,
+                  bool* cut = nullptr);
 
 // ReadSettings for an existing file, which is only read: when it cannot be,
 // the record gets the defaults and the file stays as it is.
-bool ReadSettingsFile(Settings& settings, std::string* error,
-                      std::string* warning);
+bool ReadSettingsFile(Settings& settings, platform::FileError* error,
+                      bool* cut);
 
-// Writes the five values to SettingsPath, replacing the whole file in one
-// step. On failure the file stays as it was and *error names the file and
-// reason.
-bool WriteSettings(const Settings& settings, std::string* error);
+// Writes the six values to SettingsPath, replacing the whole file in one
+// step. On failure the file stays as it was and *error says why.
+bool WriteSettings(const Settings& settings, platform::FileError* error);
 
 // Puts the resolved defaults into the record only; the file is left alone.
 // REQUIRES: WindowsDir set.
 void SetDefaultSettings(Settings& settings);
 
-// Puts "z", 3, "z", shift_jis and 0 into the file and the resolved
+// Puts "z", 3, "z", shift_jis, 0 and no archive into the file and the resolved
 // defaults into the record.
 // REQUIRES: SettingsPath and WindowsDir set.
-bool ResetSettings(Settings& settings, std::string* error);
+bool ResetSettings(Settings& settings, platform::FileError* error);
 
 // The folder-name length of a run, as typed into the window's box or given
 // on the command line: the whole text must be a number (rounded half to

@@ -1,8 +1,9 @@
-// The fourth and fifth lines of the settings file: the logs' code page and
-// the MIME layout.
+// The fourth, fifth and sixth lines of the settings file: the logs' code
+// page, the MIME layout and the folder of the HTML archive.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "global/settings.h"
 #include "testing/sjis.h"
@@ -52,7 +53,7 @@ TEST(SettingsLinesTest, ReadsEncodingAndMimeByPosition) {
     Settings s;
     s.SettingsPath = dir / "qdv.ini";
     dir.Write("qdv.ini", c.file);
-    std::string error;
+    platform::FileError error;
     ASSERT_TRUE(ReadSettings(s, &error)) << error;
     EXPECT_EQ(s.Encoding, c.encoding) << c.what;
     EXPECT_EQ(s.Mime, c.mime) << c.what;
@@ -63,7 +64,7 @@ TEST(SettingsLinesTest, ReadsEncodingAndMimeByPosition) {
   }
 }
 
-TEST(SettingsLinesTest, WritesFiveLinesThatReadBack) {
+TEST(SettingsLinesTest, WritesSixLinesThatReadBack) {
   testing::TempFolder dir;
   Settings s;
   s.SettingsPath = dir / "qdv.ini";
@@ -72,12 +73,14 @@ TEST(SettingsLinesTest, WritesFiveLinesThatReadBack) {
   s.EditorCommand = "xdg-open ";
   s.Encoding = "utf-8";
   s.Mime = MimeMode::kUtf8;
-  std::string error;
+  s.HtmlFolder = "/srv/日記";
+  platform::FileError error;
   ASSERT_TRUE(WriteSettings(s, &error)) << error;
   EXPECT_EQ(testing::ReadFileBytes(s.SettingsPath),
             testing::InSettingsFile(
                 "[DefaultDir]=/logs/日記\r\n[DirName]=4\r\n"
-                "[Editor]=xdg-open \r\n[Encoding]=utf-8\r\n[Mime]=2\r\n\r\n"));
+                "[Editor]=xdg-open \r\n[Encoding]=utf-8\r\n[Mime]=2\r\n"
+                "[Html]=/srv/日記\r\n\r\n"));
   s = Settings{};
   s.SettingsPath = dir / "qdv.ini";
   ASSERT_TRUE(ReadSettings(s, &error)) << error;
@@ -85,13 +88,37 @@ TEST(SettingsLinesTest, WritesFiveLinesThatReadBack) {
   EXPECT_EQ(s.EditorCommand, "xdg-open ");
   EXPECT_EQ(s.Encoding, "utf-8");
   EXPECT_EQ(s.Mime, MimeMode::kUtf8);
+  EXPECT_EQ(s.HtmlFolder, "/srv/日記");
 
   ASSERT_TRUE(ResetSettings(s, &error)) << error;
   EXPECT_EQ(testing::ReadFileBytes(s.SettingsPath),
             "[DefaultDir]=z\r\n[DirName]=3\r\n[Editor]=z\r\n"
-            "[Encoding]=shift_jis\r\n[Mime]=0\r\n\r\n");
+            "[Encoding]=shift_jis\r\n[Mime]=0\r\n[Html]=\r\n\r\n");
   EXPECT_EQ(s.Encoding, "shift_jis");
   EXPECT_EQ(s.Mime, MimeMode::kOff);
+  EXPECT_EQ(s.HtmlFolder, "");
+}
+
+TEST(SettingsLinesTest, TheArchiveFolderIsTheSixthLineAsItStands) {
+  const std::string first_five =
+      "[DefaultDir]=/data\r\n[DirName]=5\r\n[Editor]=vi \r\n"
+      "[Encoding]=utf-8\r\n[Mime]=2\r\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {first_five, ""},
+      {first_five + "[Html]=\r\n\r\n", ""},
+      {first_five + "[Html]=/srv/site \r\n", "/srv/site "},
+      {first_five + "xxxxxxx../a b\r\n", "../a b"},
+  };
+  for (const auto& [file, folder] : cases) {
+    testing::TempFolder dir;
+    Settings s;
+    s.SettingsPath = dir / "qdv.ini";
+    dir.Write("qdv.ini", file);
+    platform::FileError error;
+    ASSERT_TRUE(ReadSettings(s, &error)) << error;
+    EXPECT_EQ(s.HtmlFolder, folder) << file;
+    EXPECT_EQ(s.Mime, MimeMode::kUtf8) << file;
+  }
 }
 
 }  // namespace

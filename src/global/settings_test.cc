@@ -66,7 +66,7 @@ class SettingsTest : public ::testing::Test {
 
   testing::TempFolder dir;
   Settings s;
-  std::string error;
+  platform::FileError error;
 };
 
 TEST_F(SettingsTest, ReadsValuesByPosition) {
@@ -135,7 +135,7 @@ TEST_F(SettingsTest, WrittenValuesReadBack) {
             testing::InSettingsFile(
                 "[DefaultDir]=/home/波野/ログ 置き場\r\n[DirName]=7\r\n"
                 "[Editor]=/usr/bin/エディタ --new \r\n"
-                "[Encoding]=shift_jis\r\n[Mime]=0\r\n\r\n"));
+                "[Encoding]=shift_jis\r\n[Mime]=0\r\n[Html]=\r\n\r\n"));
   s.DefaultDir = s.EditorCommand = "";
   s.DirNameLength = 0;
   ASSERT_TRUE(ReadSettings(s, &error)) << error;
@@ -148,14 +148,15 @@ TEST_F(SettingsTest, ResetWritesMarkersAndResolvesThem) {
   ASSERT_TRUE(ResetSettings(s, &error)) << error;
   EXPECT_EQ(FileText(),
             "[DefaultDir]=z\r\n[DirName]=3\r\n[Editor]=z\r\n"
-            "[Encoding]=shift_jis\r\n[Mime]=0\r\n\r\n");
+            "[Encoding]=shift_jis\r\n[Mime]=0\r\n[Html]=\r\n\r\n");
   EXPECT_EQ(s.DefaultDir, "/windir");
   EXPECT_EQ(s.DirNameLength, 3);
   EXPECT_EQ(s.EditorCommand, DefaultEditor());
   ASSERT_TRUE(WriteSettings(s, &error)) << error;
-  EXPECT_EQ(FileText(), "[DefaultDir]=/windir\r\n[DirName]=3\r\n[Editor]=" +
-                            DefaultEditor() +
-                            "\r\n[Encoding]=shift_jis\r\n[Mime]=0\r\n\r\n");
+  EXPECT_EQ(
+      FileText(),
+      "[DefaultDir]=/windir\r\n[DirName]=3\r\n[Editor]=" + DefaultEditor() +
+          "\r\n[Encoding]=shift_jis\r\n[Mime]=0\r\n[Html]=\r\n\r\n");
 }
 
 TEST_F(SettingsTest, AMissingFileGivesTheDefaultsAndIsWritten) {
@@ -164,13 +165,13 @@ TEST_F(SettingsTest, AMissingFileGivesTheDefaultsAndIsWritten) {
   EXPECT_EQ(s.DirNameLength, 3);
   EXPECT_EQ(FileText(),
             "[DefaultDir]=z\r\n[DirName]=3\r\n[Editor]=z\r\n"
-            "[Encoding]=shift_jis\r\n[Mime]=0\r\n\r\n");
+            "[Encoding]=shift_jis\r\n[Mime]=0\r\n[Html]=\r\n\r\n");
 }
 
 TEST_F(SettingsTest, AnUnreadableFileKeepsDefaultsAndNamesTheFile) {
   std::filesystem::create_directory(dir / "qdv.ini");
   EXPECT_FALSE(ReadSettings(s, &error));
-  EXPECT_EQ(error, dir / "qdv.ini: is a folder");
+  EXPECT_EQ(error.Problem, platform::FileProblem::kIsFolder);
   EXPECT_EQ(s.DefaultDir, "/windir");
   EXPECT_EQ(s.DirNameLength, 3);
 }
@@ -179,7 +180,8 @@ TEST_F(SettingsTest, AFailedWriteKeepsTheValuesAndNamesTheFile) {
   s.SettingsPath = dir / "missing-folder/qdv.ini";
   s.DirNameLength = 9;
   EXPECT_FALSE(WriteSettings(s, &error));
-  EXPECT_EQ(error.find(dir / "missing-folder/qdv.ini: "), 0u) << error;
+  EXPECT_EQ(error.Problem, platform::FileProblem::kSystem);
+  EXPECT_FALSE(error.Text.empty());
   EXPECT_EQ(s.DirNameLength, 9);
 }
 
@@ -228,7 +230,9 @@ TEST_F(SettingsTest, AFailedWriteLeavesTheOldFileAsItWas) {
     const bool written = WriteSettings(s, &error);
     c.undo();
     EXPECT_FALSE(written) << c.what;
-    EXPECT_EQ(error.find(dir / "qdv.ini: "), 0u) << c.what << ": " << error;
+    EXPECT_TRUE(error.Problem != platform::FileProblem::kSystem ||
+                !error.Text.empty())
+        << c.what;
     EXPECT_EQ(FileText(), old_text) << c.what;
     EXPECT_EQ(testing::FilesUnder(dir.Path()).size(), 1u) << c.what;
   }
@@ -256,18 +260,16 @@ TEST_F(SettingsTest, OnlyTheStartOfAHugeFileIsRead) {
   const std::string lines = text;
   text.resize(1 << 20, 'x');
   dir.Write("qdv.ini", testing::InSettingsFile(text));
-  std::string warning;
-  ASSERT_TRUE(ReadSettings(s, &error, &warning)) << error;
-  EXPECT_EQ(warning.find(dir / "qdv.ini: only its first 64 KiB were read"), 0u)
-      << warning;
+  bool cut = false;
+  ASSERT_TRUE(ReadSettings(s, &error, &cut)) << error;
+  EXPECT_TRUE(cut);
   EXPECT_EQ(s.DefaultDir, "/logs");
   EXPECT_EQ(s.DirNameLength, 6);
   EXPECT_EQ(s.Mime, MimeMode::kLogCodePage);
   // A file of the usual size gives no warning.
   dir.Write("qdv.ini", testing::InSettingsFile(lines));
-  warning.clear();
-  ASSERT_TRUE(ReadSettings(s, &error, &warning)) << error;
-  EXPECT_EQ(warning, "");
+  ASSERT_TRUE(ReadSettings(s, &error, &cut)) << error;
+  EXPECT_FALSE(cut);
 }
 
 TEST_F(SettingsTest, FindingTheFileMakesNothing) {
@@ -335,6 +337,31 @@ TEST_F(SettingsTest, AnInstalledProgramKeepsItsSettingsInTheUserFolder) {
   EXPECT_EQ(s.SettingsPath,
             (dir / "config") + kSep + "plimber" + kSep + "qdv.ini");
 #endif
+}
+
+}  // namespace
+}  // namespace plimber
+
+namespace plimber {
+namespace {
+
+TEST(ReadDirNameLengthTest, TakesAWholeNumberFromZeroToTheLongest) {
+  const struct {
+    const char* text;
+    int16_t length;  // -1: no length a run can use
+  } cases[] = {
+      {"5", 5},         {" 4 ", 4},    {"2.5", 2},  {"3.5", 4},
+      {"32767", 32767}, {"0", 0},      {"abc", -1}, {"", -1},
+      {"-1", -1},       {"32768", -1}, {"1e3", -1}, {"4x", -1},
+  };
+  for (const auto& c : cases) {
+    int16_t length = 99;
+    const bool taken = ReadDirNameLength(c.text, &length);
+    EXPECT_EQ(taken, c.length >= 0) << c.text;
+    if (taken) {
+      EXPECT_EQ(length, c.length) << c.text;
+    }
+  }
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ std::string PartialPath(const std::string& path) {
 }
 
 bool ReplaceWholeFile(const std::string& path, std::string_view data,
-                      std::string* error) {
+                      FileError* error) {
   const std::string linked = LinkedPath(path);
   const std::string& target = linked.empty() ? path : linked;
   const std::string partial = PartialPath(target);
@@ -21,23 +21,24 @@ bool ReplaceWholeFile(const std::string& path, std::string_view data,
          MoveFileOver(partial, target, error);
 }
 
-bool MakeFolders(const std::string& folder, std::string* error) {
+bool MakeFolders(const std::string& folder, FileError* error,
+                 std::string* failed) {
   // Each folder from the first below the root down to `folder` itself;
   // doubled separators make no folder of their own.
   for (size_t start = RootLength(folder); start < folder.size();) {
     const size_t end =
         std::min(folder.find_first_of(kPathSeparators, start), folder.size());
     const std::string part = folder.substr(0, end);
-    std::string reason;
     if (end > start &&
-        MakeFolder(part, &reason) == MakeFolderResult::kOtherError) {
-      error->assign(part).append(": ").append(reason);
+        MakeFolder(part, error) == MakeFolderResult::kOtherError) {
+      *failed = part;
       return false;
     }
     start = end + 1;
   }
   if (!IsFolder(folder)) {
-    *error = folder + ": not a folder";
+    *error = {FileProblem::kNotAFolder, {}};
+    *failed = folder;
     return false;
   }
   return true;

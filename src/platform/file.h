@@ -1,6 +1,7 @@
 // The files and folders the conversion touches, behind one small interface
 // with one source per platform. Paths are UTF-8 texts, used as formed.
-// Failures return false and put the system's reason, in words, into *error.
+// Failures return false and say why in *error: one of this layer's own
+// findings, or the system's reason in the system's words.
 #ifndef PLIMBER_PLATFORM_FILE_H_
 #define PLIMBER_PLATFORM_FILE_H_
 
@@ -19,32 +20,41 @@ inline constexpr std::string_view kMailboxLineEnd = "\r\n";
 inline constexpr std::string_view kMailboxLineEnd = "\n";
 #endif
 
-// The reasons this layer gives in its own words.
-inline constexpr char kNotRegularFile[] = "not a regular file";
-inline constexpr char kIsFolder[] = "is a folder";
-inline constexpr char kIsDeviceOrPipe[] =
-    "is not a regular file (a device, pipe or socket)";
-inline constexpr char kSymbolicLinkInTheWay[] =
-    "a symbolic link has that name (it is not followed)";
+// Why a file operation failed.
+enum class FileProblem {
+  kSystem,  // the system refused; FileError::Text says why
+  // Something that is not a regular file has the name of a file to write.
+  kNotRegularFile,
+  kIsFolder,        // a folder has the name of a file to read
+  kIsDeviceOrPipe,  // a device, pipe or socket has the name of a file to read
+  // A symbolic link has the name of a file to write; it is not followed.
+  kSymbolicLinkInTheWay,
+  kNotAFolder,  // something that is not a folder has a folder's name
+};
+
+struct FileError {
+  FileProblem Problem = FileProblem::kSystem;
+  std::string Text;  // the system's words, for kSystem
+};
 
 // Replaces *contents with the whole of the regular file at `path`. Refuses
 // folders (kIsFolder), pipes and devices (kIsDeviceOrPipe) without waiting
 // on them.
 bool ReadWholeFile(const std::string& path, std::string* contents,
-                   std::string* error);
+                   FileError* error);
 
 // Replaces *contents with at most the first `limit` bytes of the regular
 // file at `path`; *whole tells whether that was all of it.
 bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
-                   bool* whole, std::string* error);
+                   bool* whole, FileError* error);
 
 // Creates the file at `path`, or empties it if it exists, and writes `data`.
 // Never writes through a symbolic link, and refuses a pipe or device of that
-// name at once ("not a regular file"), leaving it as it was. When the write
+// name at once (kNotRegularFile), leaving it as it was. When the write
 // cannot be completed the partial file is removed, so no file is ever left
 // half-written.
 bool WriteWholeFile(const std::string& path, std::string_view data,
-                    std::string* error);
+                    FileError* error);
 
 // The temporary file beside `path` that a new version of it is written to
 // before it is moved over `path`.
@@ -55,7 +65,7 @@ std::string PartialPath(const std::string& path);
 // and the link stays. On failure the file stays as it was and nothing is
 // left behind.
 bool ReplaceWholeFile(const std::string& path, std::string_view data,
-                      std::string* error);
+                      FileError* error);
 
 // A regular file written piece by piece, opened as WriteWholeFile opens its
 // file. One that is destroyed or discarded while open is removed: it was
@@ -67,12 +77,12 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  bool Open(const std::string& path, std::string* error);
+  bool Open(const std::string& path, FileError* error);
   bool IsOpen() const { return handle_ != kNoHandle; }
   // On failure the file is discarded.
-  bool Write(std::string_view data, std::string* error);
+  bool Write(std::string_view data, FileError* error);
   // Closes the file, which stays. On failure it is discarded.
-  bool Close(std::string* error);
+  bool Close(FileError* error);
   // Closes and removes the file, if one is open.
   void Discard();
 
@@ -85,7 +95,7 @@ class OutputFile {
 // Moves the file at `from` to `to`, replacing any file there in one step.
 // When that fails, `from` is removed and `to` stays as it was.
 bool MoveFileOver(const std::string& from, const std::string& to,
-                  std::string* error);
+                  FileError* error);
 
 enum class MakeFolderResult {
   kMade,
@@ -96,12 +106,43 @@ enum class MakeFolderResult {
 };
 
 // Makes the single folder `path`; its parent must exist.
-MakeFolderResult MakeFolder(const std::string& path, std::string* error);
+MakeFolderResult MakeFolder(const std::string& path, FileError* error);
 
 // Makes `folder` and the folders above it that are missing, from below its
 // root (path.h); a folder that is there already is fine. On failure
-// *error is "<the folder that could not be made>: <reason>".
-bool MakeFolders(const std::string& folder, std::string* error);
+// *failed names the folder that could not be made.
+bool MakeFolders(const std::string& folder, FileError* error,
+                 std::string* failed);
+
+// Moves the file or folder `from` to `to`, where nothing may be (or, for a
+// folder, only an empty folder). When that fails, both stay as they were.
+bool MovePath(const std::string& from, const std::string& to, FileError* error);
+
+// Removes the folder `path` and everything in it. A symbolic link in it is
+// removed itself, never followed; so is `path` when it is one.
+bool RemoveFolderTree(const std::string& path, FileError* error);
+
+// Whether `path` is a folder with nothing in it. False, with the reason in
+// *error, when it cannot be listed.
+bool IsEmptyFolder(const std::string& path, FileError* error);
+
+// A regular file read piece by piece from its start.
+class InputFile {
+ public:
+  InputFile() = default;
+  ~InputFile() { Close(); }
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  bool Open(const std::string& path, FileError* error);
+  // Reads up to `size` bytes into `data`; *got is 0 at the end of the file.
+  bool Read(char* data, size_t size, size_t* got, FileError* error);
+  void Close();
+
+ private:
+  static constexpr intptr_t kNoHandle = -1;
+  intptr_t handle_ = kNoHandle;
+};
 
 bool IsFolder(const std::string& path);
 // Whether anything at all exists at `path`.

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -14,7 +15,9 @@
 namespace plimber::platform {
 namespace {
 
-std::string Reason(int error_number) { return strerror(error_number); }
+FileError Reason(int error_number) {
+  return {FileProblem::kSystem, strerror(error_number)};
+}
 
 bool WriteAll(int fd, std::string_view data, int* error_number) {
   while (!data.empty()) {
@@ -42,7 +45,7 @@ bool WriteAll(int fd, std::string_view data, int* error_number) {
 // run into a folder of earlier files many times slower than a first run.
 // *existed tells which it was.
 int OpenForWriting(const std::string& path, bool in_place, bool* existed,
-                   std::string* error) {
+                   FileError* error) {
   *existed = false;
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd >= 0) return fd;
@@ -52,14 +55,16 @@ int OpenForWriting(const std::string& path, bool in_place, bool* existed,
                                 (in_place ? 0 : O_TRUNC));
   if (fd < 0) {
     const int error_number = errno;
-    *error = error_number == ELOOP   ? kSymbolicLinkInTheWay
-             : error_number == ENXIO ? kNotRegularFile
-                                     : Reason(error_number);
+    *error = error_number == ELOOP
+                 ? FileError{FileProblem::kSymbolicLinkInTheWay, {}}
+             : error_number == ENXIO
+                 ? FileError{FileProblem::kNotRegularFile, {}}
+                 : Reason(error_number);
     return -1;
   }
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    *error = kNotRegularFile;
+    *error = {FileProblem::kNotRegularFile, {}};
     close(fd);
     return -1;
   }
@@ -69,13 +74,13 @@ int OpenForWriting(const std::string& path, bool in_place, bool* existed,
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::string* contents,
-                   std::string* error) {
+                   FileError* error) {
   bool whole = true;
   return ReadFileStart(path, SIZE_MAX, contents, &whole, error);
 }
 
 bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
-                   bool* whole, std::string* error) {
+                   bool* whole, FileError* error) {
   // O_NONBLOCK keeps a pipe from holding the open until a writer comes.
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
@@ -89,7 +94,9 @@ bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
     return false;
   }
   if (!S_ISREG(st.st_mode)) {
-    *error = S_ISDIR(st.st_mode) ? kIsFolder : kIsDeviceOrPipe;
+    *error = {S_ISDIR(st.st_mode) ? FileProblem::kIsFolder
+                                  : FileProblem::kIsDeviceOrPipe,
+              {}};
     close(fd);
     return false;
   }
@@ -124,7 +131,7 @@ bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view data,
-                    std::string* error) {
+                    FileError* error) {
   bool existed = false;
   const int fd = OpenForWriting(path, /*in_place=*/true, &existed, error);
   if (fd < 0) return false;
@@ -145,7 +152,7 @@ bool WriteWholeFile(const std::string& path, std::string_view data,
   return ok;
 }
 
-bool OutputFile::Open(const std::string& path, std::string* error) {
+bool OutputFile::Open(const std::string& path, FileError* error) {
   Discard();
   bool existed = false;
   const int fd = OpenForWriting(path, /*in_place=*/false, &existed, error);
@@ -155,7 +162,7 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
   return true;
 }
 
-bool OutputFile::Write(std::string_view data, std::string* error) {
+bool OutputFile::Write(std::string_view data, FileError* error) {
   int error_number = 0;
   if (WriteAll(static_cast<int>(handle_), data, &error_number)) return true;
   *error = Reason(error_number);
@@ -163,7 +170,7 @@ bool OutputFile::Write(std::string_view data, std::string* error) {
   return false;
 }
 
-bool OutputFile::Close(std::string* error) {
+bool OutputFile::Close(FileError* error) {
   const int fd = static_cast<int>(handle_);
   handle_ = kNoHandle;
   if (close(fd) == 0) return true;
@@ -180,14 +187,14 @@ void OutputFile::Discard() {
 }
 
 bool MoveFileOver(const std::string& from, const std::string& to,
-                  std::string* error) {
+                  FileError* error) {
   if (rename(from.c_str(), to.c_str()) == 0) return true;
   *error = Reason(errno);
   unlink(from.c_str());
   return false;
 }
 
-MakeFolderResult MakeFolder(const std::string& path, std::string* error) {
+MakeFolderResult MakeFolder(const std::string& path, FileError* error) {
   if (mkdir(path.c_str(), 0777) == 0) return MakeFolderResult::kMade;
   const int error_number = errno;
   *error = Reason(error_number);
@@ -196,6 +203,143 @@ MakeFolderResult MakeFolder(const std::string& path, std::string* error) {
       ((error_number == EACCES || error_number == EPERM) && IsFolder(path)))
     return MakeFolderResult::kPathAccessError;
   return MakeFolderResult::kOtherError;
+}
+
+bool MovePath(const std::string& from, const std::string& to,
+              FileError* error) {
+  if (rename(from.c_str(), to.c_str()) == 0) return true;
+  *error = Reason(errno);
+  return false;
+}
+
+namespace {
+
+// Removes what is in the open folder `fd`, at any depth, without following
+// a symbolic link. Closes `fd`.
+bool RemoveFolderContents(int fd, FileError* error) {
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    *error = Reason(errno);
+    close(fd);
+    return false;
+  }
+  bool ok = true;
+  while (ok) {
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) {
+      if (errno != 0) {
+        *error = Reason(errno);
+        ok = false;
+      }
+      break;
+    }
+    const char* name = entry->d_name;
+    if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
+    struct stat st;
+    if (fstatat(dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      *error = Reason(errno);
+      ok = false;
+      break;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      const int sub = openat(dirfd(dir), name,
+                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (sub < 0) {
+        *error = Reason(errno);
+        ok = false;
+        break;
+      }
+      ok = RemoveFolderContents(sub, error);
+      if (ok && unlinkat(dirfd(dir), name, AT_REMOVEDIR) != 0) {
+        *error = Reason(errno);
+        ok = false;
+      }
+    } else if (unlinkat(dirfd(dir), name, 0) != 0) {
+      *error = Reason(errno);
+      ok = false;
+    }
+  }
+  closedir(dir);
+  return ok;
+}
+
+}  // namespace
+
+bool RemoveFolderTree(const std::string& path, FileError* error) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) {
+    *error = Reason(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    if (unlink(path.c_str()) == 0) return true;
+    *error = Reason(errno);
+    return false;
+  }
+  const int fd =
+      open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    *error = Reason(errno);
+    return false;
+  }
+  if (!RemoveFolderContents(fd, error)) return false;
+  if (rmdir(path.c_str()) == 0) return true;
+  *error = Reason(errno);
+  return false;
+}
+
+bool IsEmptyFolder(const std::string& path, FileError* error) {
+  DIR* dir = opendir(path.c_str());
+  if (dir == nullptr) {
+    *error = Reason(errno);
+    return false;
+  }
+  bool empty = true;
+  while (const dirent* entry = readdir(dir)) {
+    if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) {
+      empty = false;
+      break;
+    }
+  }
+  closedir(dir);
+  return empty;
+}
+
+bool InputFile::Open(const std::string& path, FileError* error) {
+  Close();
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    *error = Reason(errno);
+    return false;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *error = {FileProblem::kNotRegularFile, {}};
+    close(fd);
+    return false;
+  }
+  handle_ = fd;
+  return true;
+}
+
+bool InputFile::Read(char* data, size_t size, size_t* got, FileError* error) {
+  for (;;) {
+    const ssize_t n = read(static_cast<int>(handle_), data, size);
+    if (n >= 0) {
+      *got = static_cast<size_t>(n);
+      return true;
+    }
+    if (errno == EINTR) continue;
+    *error = Reason(errno);
+    return false;
+  }
+}
+
+void InputFile::Close() {
+  if (handle_ == kNoHandle) return;
+  close(static_cast<int>(handle_));
+  handle_ = kNoHandle;
 }
 
 bool IsFolder(const std::string& path) {

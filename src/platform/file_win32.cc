@@ -27,7 +27,7 @@ bool WriteAll(HANDLE file, std::string_view data, DWORD* error_code) {
 // reason in *error, when it cannot be or must not be written. A new file
 // needs one call; something that is there already is looked at first, so
 // that a symbolic link is never written through.
-HANDLE OpenForWriting(const std::wstring& path, std::string* error) {
+HANDLE OpenForWriting(const std::wstring& path, FileError* error) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD code = file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
@@ -35,7 +35,7 @@ HANDLE OpenForWriting(const std::wstring& path, std::string* error) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-      *error = kSymbolicLinkInTheWay;
+      *error = {FileProblem::kSymbolicLinkInTheWay, {}};
       return INVALID_HANDLE_VALUE;
     }
     file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -43,12 +43,12 @@ HANDLE OpenForWriting(const std::wstring& path, std::string* error) {
     if (file == INVALID_HANDLE_VALUE) code = GetLastError();
   }
   if (file == INVALID_HANDLE_VALUE) {
-    *error = SystemMessage(code);
+    *error = {FileProblem::kSystem, SystemMessage(code)};
     return INVALID_HANDLE_VALUE;
   }
   if (GetFileType(file) != FILE_TYPE_DISK) {
     CloseHandle(file);
-    *error = kNotRegularFile;
+    *error = {FileProblem::kNotRegularFile, {}};
     return INVALID_HANDLE_VALUE;
   }
   return file;
@@ -65,30 +65,30 @@ HANDLE OpenToLookAt(const std::string& path) {
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::string* contents,
-                   std::string* error) {
+                   FileError* error) {
   bool whole = true;
   return ReadFileStart(path, SIZE_MAX, contents, &whole, error);
 }
 
 bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
-                   bool* whole, std::string* error) {
+                   bool* whole, FileError* error) {
   const std::wstring wide = Widen(path);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    *error = kIsFolder;
+    *error = {FileProblem::kIsFolder, {}};
     return false;
   }
   HANDLE file =
       CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    *error = SystemMessage(GetLastError());
+    *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
     return false;
   }
   if (GetFileType(file) != FILE_TYPE_DISK) {
     CloseHandle(file);
-    *error = kIsDeviceOrPipe;
+    *error = {FileProblem::kIsDeviceOrPipe, {}};
     return false;
   }
   // At most one byte past the limit is read: it tells that the file goes on.
@@ -112,7 +112,7 @@ bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
         room > 0x40000000u ? 0x40000000u : static_cast<DWORD>(room);
     DWORD n = 0;
     if (!ReadFile(file, contents->data() + filled, chunk, &n, nullptr)) {
-      *error = SystemMessage(GetLastError());
+      *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
       CloseHandle(file);
       return false;
     }
@@ -126,7 +126,7 @@ bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view data,
-                    std::string* error) {
+                    FileError* error) {
   const std::wstring wide = Widen(path);
   HANDLE file = OpenForWriting(wide, error);
   if (file == INVALID_HANDLE_VALUE) return false;
@@ -137,13 +137,13 @@ bool WriteWholeFile(const std::string& path, std::string_view data,
     error_code = GetLastError();
   }
   if (!ok) {
-    *error = SystemMessage(error_code);
+    *error = {FileProblem::kSystem, SystemMessage(error_code)};
     DeleteFileW(wide.c_str());
   }
   return ok;
 }
 
-bool OutputFile::Open(const std::string& path, std::string* error) {
+bool OutputFile::Open(const std::string& path, FileError* error) {
   Discard();
   HANDLE file = OpenForWriting(Widen(path), error);
   if (file == INVALID_HANDLE_VALUE) return false;
@@ -152,20 +152,20 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
   return true;
 }
 
-bool OutputFile::Write(std::string_view data, std::string* error) {
+bool OutputFile::Write(std::string_view data, FileError* error) {
   DWORD error_code = 0;
   if (WriteAll(reinterpret_cast<HANDLE>(handle_), data, &error_code))
     return true;
-  *error = SystemMessage(error_code);
+  *error = {FileProblem::kSystem, SystemMessage(error_code)};
   Discard();
   return false;
 }
 
-bool OutputFile::Close(std::string* error) {
+bool OutputFile::Close(FileError* error) {
   HANDLE file = reinterpret_cast<HANDLE>(handle_);
   handle_ = kNoHandle;
   if (CloseHandle(file)) return true;
-  *error = SystemMessage(GetLastError());
+  *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
   DeleteFileW(Widen(path_).c_str());
   return false;
 }
@@ -178,26 +178,141 @@ void OutputFile::Discard() {
 }
 
 bool MoveFileOver(const std::string& from, const std::string& to,
-                  std::string* error) {
+                  FileError* error) {
   const std::wstring wide_from = Widen(from);
   if (MoveFileExW(wide_from.c_str(), Widen(to).c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return true;
-  *error = SystemMessage(GetLastError());
+  *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
   DeleteFileW(wide_from.c_str());
   return false;
 }
 
-MakeFolderResult MakeFolder(const std::string& path, std::string* error) {
+MakeFolderResult MakeFolder(const std::string& path, FileError* error) {
   if (CreateDirectoryW(Widen(path).c_str(), nullptr))
     return MakeFolderResult::kMade;
   const DWORD code = GetLastError();
-  *error = SystemMessage(code);
+  *error = {FileProblem::kSystem, SystemMessage(code)};
   // Windows may report a folder that is there as access denied.
   if (code == ERROR_ALREADY_EXISTS ||
       (code == ERROR_ACCESS_DENIED && IsFolder(path)))
     return MakeFolderResult::kPathAccessError;
   return MakeFolderResult::kOtherError;
+}
+
+bool MovePath(const std::string& from, const std::string& to,
+              FileError* error) {
+  if (MoveFileExW(Widen(from).c_str(), Widen(to).c_str(),
+                  MOVEFILE_WRITE_THROUGH))
+    return true;
+  *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
+  return false;
+}
+
+namespace {
+
+// Removes the file, link or empty folder at `path`, read-only or not.
+bool RemoveOne(const std::wstring& path, DWORD attributes, FileError* error) {
+  if (attributes & FILE_ATTRIBUTE_READONLY)
+    SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  const bool removed = (attributes & FILE_ATTRIBUTE_DIRECTORY)
+                           ? RemoveDirectoryW(path.c_str())
+                           : DeleteFileW(path.c_str());
+  if (removed) return true;
+  *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
+  return false;
+}
+
+// Removes what is in the folder `path`, at any depth; a link (a reparse
+// point) is removed, never entered.
+bool RemoveContents(const std::wstring& path, FileError* error) {
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) {
+    *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
+    return false;
+  }
+  bool ok = true;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    const std::wstring inner = path + L"\\" + name;
+    const DWORD attributes = found.dwFileAttributes;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+      ok = RemoveContents(inner, error);
+    if (ok) ok = RemoveOne(inner, attributes, error);
+  } while (ok && FindNextFileW(find, &found));
+  FindClose(find);
+  return ok;
+}
+
+}  // namespace
+
+bool RemoveFolderTree(const std::string& path, FileError* error) {
+  const std::wstring wide = Widen(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
+    return false;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+      !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+      !RemoveContents(wide, error))
+    return false;
+  return RemoveOne(wide, attributes, error);
+}
+
+bool IsEmptyFolder(const std::string& path, FileError* error) {
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((Widen(path) + L"\\*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) {
+    *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
+    return false;
+  }
+  bool empty = true;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") empty = false;
+  } while (empty && FindNextFileW(find, &found));
+  FindClose(find);
+  return empty;
+}
+
+bool InputFile::Open(const std::string& path, FileError* error) {
+  Close();
+  HANDLE file =
+      CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
+    return false;
+  }
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    *error = {FileProblem::kNotRegularFile, {}};
+    return false;
+  }
+  handle_ = reinterpret_cast<intptr_t>(file);
+  return true;
+}
+
+bool InputFile::Read(char* data, size_t size, size_t* got, FileError* error) {
+  const DWORD chunk =
+      size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+  DWORD n = 0;
+  if (!ReadFile(reinterpret_cast<HANDLE>(handle_), data, chunk, &n, nullptr)) {
+    *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
+    return false;
+  }
+  *got = n;
+  return true;
+}
+
+void InputFile::Close() {
+  if (handle_ == kNoHandle) return;
+  CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = kNoHandle;
 }
 
 bool IsFolder(const std::string& path) {

@@ -61,23 +61,24 @@ TEST(PathTest, RootsOfBothSystems) {
 
 TEST(PathTest, MakeFoldersMakesWhatIsMissing) {
   testing::TempFolder dir;
-  std::string error;
+  platform::FileError error;
+  std::string failed;
   const std::string deep =
       platform::JoinPath(platform::JoinPath(dir / "a", "b"), "c");
-  ASSERT_TRUE(platform::MakeFolders(deep, &error)) << error;
+  ASSERT_TRUE(platform::MakeFolders(deep, &error, &failed)) << error;
   EXPECT_TRUE(platform::IsFolder(deep));
   // Again: everything is there already.
-  ASSERT_TRUE(platform::MakeFolders(deep, &error)) << error;
+  ASSERT_TRUE(platform::MakeFolders(deep, &error, &failed)) << error;
   // A doubled separator names no folder of its own.
   const std::string doubled =
       dir / "d" + platform::kPathSeparator + platform::kPathSeparator + "e";
-  ASSERT_TRUE(platform::MakeFolders(doubled, &error)) << error;
+  ASSERT_TRUE(platform::MakeFolders(doubled, &error, &failed)) << error;
   EXPECT_TRUE(platform::IsFolder(dir / "d"));
   // A file in the way is named.
   dir.Write("file", "x");
-  EXPECT_FALSE(
-      platform::MakeFolders(platform::JoinPath(dir / "file", "f"), &error));
-  EXPECT_EQ(error.find(dir / "file"), 0u) << error;
+  EXPECT_FALSE(platform::MakeFolders(platform::JoinPath(dir / "file", "f"),
+                                     &error, &failed));
+  EXPECT_EQ(failed.find(dir / "file"), 0u) << failed;
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST(LocationsTest, SettingsFileRoundTripsInTheSystemCodePage) {
   s.DefaultDir = japanese;
   s.DirNameLength = 5;
   s.EditorCommand = "notepad ";
-  std::string error;
+  platform::FileError error;
   ASSERT_TRUE(WriteSettings(s, &error)) << error;
 
   // Logs and settings are text of the system's code page: Shift_JIS on
@@ -75,7 +75,7 @@ TEST(LocationsTest, SettingsFileRoundTripsInTheSystemCodePage) {
 TEST(FilesTest, PathsWithJapaneseNamesAndDoubledSeparators) {
   testing::TempFolder dir;
   const std::string folder = dir / "日本語";
-  std::string error;
+  platform::FileError error;
   ASSERT_EQ(platform::MakeFolder(folder, &error),
             platform::MakeFolderResult::kMade)
       << error;
@@ -93,7 +93,7 @@ TEST(FilesTest, PathsWithJapaneseNamesAndDoubledSeparators) {
   // A folder where a file is wanted is refused in words that hold for any
   // file read, not only a log.
   EXPECT_FALSE(platform::ReadWholeFile(folder, &back, &error));
-  EXPECT_EQ(error, "is a folder");
+  EXPECT_EQ(error.Problem, platform::FileProblem::kIsFolder);
   EXPECT_FALSE(platform::WriteWholeFile(folder, "x", &error));
   EXPECT_TRUE(platform::IsFolder(folder));
   EXPECT_EQ(platform::MakeFolder(dir / "missing" + kSep + "x", &error),
@@ -105,7 +105,8 @@ TEST(FilesTest, PathsWithJapaneseNamesAndDoubledSeparators) {
 TEST(FilesTest, AFileThereAlreadyHoldsExactlyTheNewBytes) {
   testing::TempFolder dir;
   const std::string file = dir / "00001.eml";
-  std::string error, back;
+  platform::FileError error;
+  std::string back;
   for (const char* bytes : {"a longer first text\r\n", "short\r\n", "SHORT\r\n",
                             "", "the longest text of them all"}) {
     ASSERT_TRUE(platform::WriteWholeFile(file, bytes, &error)) << error;

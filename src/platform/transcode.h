@@ -12,11 +12,11 @@ namespace plimber::platform {
 
 class Utf8Transcoder {
  public:
-  enum class From {
-    // Shift_JIS as Windows extends it: code page 932, iconv's CP932.
-    kShiftJis,
-    // EUC-JP: code page 20932 on Windows, iconv's EUC-JP-MS elsewhere.
-    kEucJp,
+  // A code page as the systems know it: iconv's name for it, and Windows'
+  // number.
+  struct From {
+    std::string_view IconvName;
+    unsigned WindowsCodePage = 0;
   };
 
   Utf8Transcoder();
@@ -27,7 +27,7 @@ class Utf8Transcoder {
   // Readies the system's converter from `from`, once for any number of
   // texts. On failure returns false with the reason in *error, and every
   // Append fails until an Open succeeds.
-  bool Open(From from, std::string* error);
+  bool Open(const From& from, std::string* error);
 
   // When every byte of `text` belongs to a character that converts, appends
   // the UTF-8 text to *out and returns true. Otherwise returns false and

@@ -11,10 +11,6 @@ namespace {
 // least one in its own code page.
 constexpr size_t kMaxGrowth = 3;
 
-const char* IconvName(Utf8Transcoder::From from) {
-  return from == Utf8Transcoder::From::kShiftJis ? "CP932" : "EUC-JP-MS";
-}
-
 // U+0080 to U+009F are 0xC2 0x80 to 0xC2 0x9F in UTF-8.
 bool HasC1Control(std::string_view utf8) {
   for (size_t pos = utf8.find('\xC2'); pos != std::string_view::npos;
@@ -37,11 +33,12 @@ struct Utf8Transcoder::System {
 Utf8Transcoder::Utf8Transcoder() = default;
 Utf8Transcoder::~Utf8Transcoder() = default;
 
-bool Utf8Transcoder::Open(From from, std::string* error) {
+bool Utf8Transcoder::Open(const From& from, std::string* error) {
   system_.reset();
-  iconv_t converter = iconv_open("UTF-8", IconvName(from));
+  const std::string name(from.IconvName);
+  iconv_t converter = iconv_open("UTF-8", name.c_str());
   if (converter == reinterpret_cast<iconv_t>(-1)) {
-    *error = std::string("this system cannot convert ") + IconvName(from) +
+    *error = "this system cannot convert " + name +
              " text to UTF-8 (iconv: " + strerror(errno) + ")";
     return false;
   }

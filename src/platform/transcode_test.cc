@@ -15,9 +15,11 @@ namespace {
 
 using From = Utf8Transcoder::From;
 
-std::string Name(From from) {
-  return from == From::kShiftJis ? "Shift_JIS" : "EUC-JP";
-}
+// The code pages the conversion reads, as the systems know them.
+constexpr From kSjis{"CP932", 932};
+constexpr From kEuc{"EUC-JP-MS", 20932};
+
+std::string Name(const From& from) { return std::string(from.IconvName); }
 
 std::optional<std::string> Convert(From from, std::string_view bytes) {
   Utf8Transcoder transcoder;
@@ -36,8 +38,6 @@ struct Case {
   std::optional<std::string> utf8;
 };
 
-constexpr From kSjis = From::kShiftJis;
-constexpr From kEuc = From::kEucJp;
 const std::nullopt_t kRefused = std::nullopt;
 
 TEST(TranscodeTest, CharactersOfBothCodePages) {
@@ -118,13 +118,14 @@ TEST(TranscodeTest, EucJpAsEachSystemConvertsIt) {
 }
 
 TEST(TranscodeTest, AppendsAfterWhatIsThereAndLeavesItOnFailure) {
-  for (From from : {kSjis, kEuc}) {
+  for (const From& from : {kSjis, kEuc}) {
     Utf8Transcoder transcoder;
     std::string error;
     ASSERT_TRUE(transcoder.Open(from, &error)) << error;
     std::string out = "Subject: ";
-    EXPECT_TRUE(
-        transcoder.Append(from == kSjis ? "\x8A\xBF" : "\xB4\xC1", &out));
+    EXPECT_TRUE(transcoder.Append(
+        from.WindowsCodePage == kSjis.WindowsCodePage ? "\x8A\xBF" : "\xB4\xC1",
+        &out));
     EXPECT_EQ(out, "Subject: \xE6\xBC\xA2") << Name(from);
     // Characters that convert before the broken byte are not kept either.
     EXPECT_FALSE(transcoder.Append("abc\x80", &out));

@@ -11,9 +11,8 @@ namespace {
 // and at most three bytes in UTF-8.
 constexpr size_t kMaxGrowth = 3;
 
-UINT WindowsCodePage(Utf8Transcoder::From from) {
-  return from == Utf8Transcoder::From::kShiftJis ? 932 : 20932;
-}
+// EUC-JP's code page, which needs the check below.
+constexpr UINT kEucJpCodePage = 20932;
 
 bool IsEucByte(unsigned char c) { return c >= 0xA1 && c <= 0xFE; }
 
@@ -28,11 +27,11 @@ bool IsEucJpText(std::string_view text) {
     const unsigned char c = at(i);
     if (c < 0x80) {
       i += 1;
-    } else if (c == 0x8E && at(i + 1) >= 0xA1 && at(i + 1) <= 0xDF) {
-      i += 2;
     } else if (c == 0x8F && IsEucByte(at(i + 1)) && IsEucByte(at(i + 2))) {
       i += 3;
-    } else if (IsEucByte(c) && IsEucByte(at(i + 1))) {
+    } else if ((c == 0x8E && at(i + 1) >= 0xA1 && at(i + 1) <= 0xDF) ||
+               (IsEucByte(c) && IsEucByte(at(i + 1)))) {
+      // Half-width katakana, or a JIS X 0208 pair.
       i += 2;
     } else {
       return false;
@@ -58,9 +57,9 @@ struct Utf8Transcoder::System {
 Utf8Transcoder::Utf8Transcoder() = default;
 Utf8Transcoder::~Utf8Transcoder() = default;
 
-bool Utf8Transcoder::Open(From from, std::string* error) {
+bool Utf8Transcoder::Open(const From& from, std::string* error) {
   system_.reset();
-  const UINT code_page = WindowsCodePage(from);
+  const UINT code_page = from.WindowsCodePage;
   if (!IsValidCodePage(code_page)) {
     *error = "this system cannot convert code page " +
              std::to_string(code_page) + " text to UTF-8";
@@ -68,7 +67,7 @@ bool Utf8Transcoder::Open(From from, std::string* error) {
   }
   system_ = std::make_unique<System>();
   system_->code_page = code_page;
-  system_->euc_jp = from == From::kEucJp;
+  system_->euc_jp = code_page == kEucJpCodePage;
   return true;
 }
 

@@ -11,6 +11,10 @@ namespace {
 // clang-format off
 constexpr std::pair<std::string_view, std::string_view> kTable[] = {
     {"へ", "\x82\xD6"},
+    {"み", "\x82\xDD"},
+    {"ど", "\x82\xC7"},
+    {"春", "\x8F\x74"},
+    {"種", "\x8E\xED"},
     {"　", "\x81\x40"},
     {"波", "\x94\x67"},
     {"野", "\x96\xEC"},

@@ -4,8 +4,21 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <string_view>
+
+#include "platform/file.h"
+
+namespace plimber::platform {
+
+// How a test's message shows a file error.
+inline std::ostream& operator<<(std::ostream& out, const FileError& error) {
+  return out << "problem " << static_cast<int>(error.Problem) << ": "
+             << error.Text;
+}
+
+}  // namespace plimber::platform
 
 namespace plimber::testing {
 

@@ -1,0 +1,82 @@
+#include "testing/log_fixture.h"
+
+#include <functional>
+#include <utility>
+
+#include "convert/eml_folder.h"
+#include "convert/log_buffer.h"
+#include "convert/message_writer.h"
+
+namespace plimber::testing {
+namespace {
+
+class MemoryLogSource : public LogSource {
+ public:
+  MemoryLogSource(std::string name, std::string bytes, std::string parent)
+      : name_(std::move(name)),
+        bytes_(std::move(bytes)),
+        parent_(std::move(parent)) {}
+
+  const std::string& Name() const override { return name_; }
+  const std::string& OutputParent() const override { return parent_; }
+  const std::string& Identity() const override { return name_; }
+  bool Read(std::string* bytes, Failure*) const override {
+    *bytes = bytes_;
+    return true;
+  }
+
+ private:
+  std::string name_, bytes_, parent_;
+};
+
+}  // namespace
+
+std::shared_ptr<const LogSource> MemoryLog(std::string name, std::string bytes,
+                                           std::string parent) {
+  return std::make_shared<MemoryLogSource>(std::move(name), std::move(bytes),
+                                           std::move(parent));
+}
+
+size_t LogFixture::Load(std::string_view bytes) {
+  LogBuffer& log = Work.Log;
+  log.Text.assign(bytes);
+  log.ClearLines();
+  Work.LogCodePage = &ShiftJis();
+  return SplitLines(ShiftJis(), &log, &Work.LineColumns);
+}
+
+void LogFixture::Write(const std::string& folder,
+                       const std::vector<MessageSink*>& outputs) {
+  Report.Name = Source->Name();
+  Report.LogPath = Source->Identity();
+  Report.OutputFolder = folder;
+  Written.SetFolder(std::hash<std::string>()(folder));
+  const LogJob job{*Source, 0, Options, outputs};
+  EmlFolder eml(folder, *Work.LogCodePage, Written, &Failures);
+  const SinkLog log{0, Source->Name(), folder, Work.LogCodePage};
+  std::vector<std::unique_ptr<LogSink>> others;
+  for (MessageSink* output : outputs)
+    if (std::unique_ptr<LogSink> part = output->StartLog(log, &Failures))
+      others.push_back(std::move(part));
+  LogOutputs into{eml, others};
+  WriteMessages(job, folder, into, Work, Report, &Failures);
+  for (const std::unique_ptr<LogSink>& other : others) other->Finish(Report);
+}
+
+void Feed(MessageSink& sink, const std::vector<std::string>& texts,
+          std::vector<Failure>* failures) {
+  sink.Start(failures);
+  const SinkLog log{0, "forum.log", "", &ShiftJis()};
+  if (std::unique_ptr<LogSink> part = sink.StartLog(log, failures)) {
+    for (const std::string& text : texts) {
+      FixedMessage message(MessageFields(), text);
+      part->Add(message);
+    }
+    LogReport report;
+    part->Finish(report);
+  }
+  sink.LogDone(0, failures);
+  sink.Finish(/*commit=*/true, failures);
+}
+
+}  // namespace plimber::testing
