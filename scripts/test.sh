@@ -79,6 +79,8 @@ stage_asan() {
 
 stage_fuzz() {
   configure fuzz
+  # Built here, where a failure shows; scripts/fuzz.sh builds quietly.
+  cmake --build --preset fuzz -j "$jobs"
   scripts/fuzz.sh "${PLIMBER_FUZZ_SECONDS:-10}"
 }
 

@@ -273,7 +273,6 @@ class HtmlArchive::Part : public LogSink {
   PageText text_;
   std::string convert_error_;
   size_t replacements_ = 0;
-  size_t told_ = 0;  // the replacements the archive has heard of
   std::vector<Entry> entries_;
   platform::OutputFile spill_;
   std::string pending_;  // the spill's text on its way to the file
