@@ -129,7 +129,8 @@ def tools_for(corpus, build, compare=None):
     cli = [os.path.join(build, "plimber-cli"), "--yes", "--full-auto", "-n",
            str(NAME_LENGTH)]
     plimber = Tool("plimber", cli + ["-j", "1"] + logs, logs_dir)
-    peers = [plimber]
+    peers = [plimber, Rerun("plimber, re-run", cli + ["-j", "1"] + logs,
+                            logs_dir)]
     for jobs in ("2", "4"):
         peers.append(Tool("plimber -j " + jobs, cli + ["-j", jobs] + logs,
                           logs_dir))

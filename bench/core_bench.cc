@@ -30,7 +30,8 @@ struct LoadedLog {
 
   LoadedLog() {
     Failure failure;
-    if (!FileLogAt(g_log_path)->Read(&work.Log.Text, &failure)) {
+    bool grew = false;
+    if (!FileLogAt(g_log_path)->Read(&work.Log.Text, &grew, &failure)) {
       std::fprintf(stderr, "%s: cannot read it\n", g_log_path.c_str());
       std::exit(1);
     }
@@ -55,8 +56,9 @@ void BM_LoadAndFlag(benchmark::State& state) {
   const std::shared_ptr<const LogSource> log = FileLogAt(g_log_path);
   for (auto _ : state) {
     Failure failure;
+    bool grew = false;
     work.Log.ClearLines();
-    if (!log->Read(&work.Log.Text, &failure)) {
+    if (!log->Read(&work.Log.Text, &grew, &failure)) {
       state.SkipWithError("cannot read the log");
       break;
     }

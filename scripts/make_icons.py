@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Draws Plimber's tool-bar icons and its window icon.
+"""Draws Plimber's tool-bar icons, its folder pictures and its window icon.
 
 Writes src/forms/icons/{end,opt,edit,start,info,dev,plimber}.ico (16, 24, 32
-and 48 pixels, 32-bit with alpha) and plimber.png (256 pixels) for the
-desktop file. Standard library only; the shapes are described in a unit
+and 48 pixels, 32-bit with alpha), the folder pictures of the folder view
+(folder.ico, folder_open.ico) and plimber.png (256 pixels) for the desktop
+file. Standard library only; the shapes are described in a unit
 square and sampled 4 x 4 times per pixel for smooth edges. Run it again after
 changing a drawing and commit the files it writes.
 """
@@ -168,6 +169,32 @@ def plimber_icon():
     return shapes + envelope(.34, .46, .96, .94)
 
 
+FOLDER_EDGE = (140, 100, 25, 255)
+
+
+def folder_back():
+    outer = polygon((.04, .18), (.40, .18), (.48, .28), (.96, .28),
+                    (.96, .86), (.04, .86))
+    inner = polygon((.09, .23), (.38, .23), (.46, .33), (.91, .33),
+                    (.91, .81), (.09, .81))
+    return outlined(outer, inner, FOLDER_EDGE, (240, 196, 80, 255))
+
+
+def folder_icon():
+    # A folder of Dir1 that is not on the way to the one shown.
+    return folder_back() + [
+        (rect(.09, .33, .91, .40), (252, 226, 140, 255))]
+
+
+def folder_open_icon():
+    # A folder on the way to the one shown, and that one: open.
+    front = polygon((.22, .44), (1.0, .44), (.86, .86), (.04, .86))
+    front_inner = polygon((.26, .49), (.93, .49), (.82, .81), (.11, .81))
+    return folder_back() + [
+        (rect(.14, .36, .86, .60), (255, 255, 250, 255))] + outlined(
+        front, front_inner, FOLDER_EDGE, (252, 222, 120, 255))
+
+
 def render(drawing, size):
     pixels = bytearray(size * size * 4)  # RGBA, top row first
     step = 1.0 / (size * SAMPLES)
@@ -249,7 +276,9 @@ def main():
     for name, drawing in (("end", end_icon()), ("opt", opt_icon()),
                           ("edit", edit_icon()), ("start", start_icon()),
                           ("info", info_icon()), ("dev", dev_icon()),
-                          ("plimber", plimber_icon())):
+                          ("plimber", plimber_icon()),
+                          ("folder", folder_icon()),
+                          ("folder_open", folder_open_icon())):
         write_ico(os.path.join(OUT, name + ".ico"), drawing)
     write_png(os.path.join(OUT, "plimber.png"), plimber_icon(), 256)
 

@@ -2,8 +2,12 @@
 # Draws the windows under Xvfb, with a window manager, in the fonts the
 # program picks for itself, and writes the pictures the README shows:
 # docs/screenshot-main.png, docs/screenshot-options.png,
-# docs/screenshot-about.png and docs/screenshot-question.png (the question
-# before a log is converted), each with the frame and title a user sees.
+# docs/screenshot-about.png, docs/screenshot-question.png (the question
+# before a log is converted), docs/screenshot-failures.png (the box at the
+# end of a run in which things failed), docs/screenshot-editor.png (an
+# editor that is
+# not there) and docs/screenshot-help.png (a system with nothing to open
+# the help page), each with the frame and title a user sees.
 #
 #   scripts/screenshot.sh [FOLDER]    (default: docs)
 #   scripts/screenshot.sh --wine
@@ -13,7 +17,8 @@
 # With --wine it draws the Windows build's windows under Wine instead, in a
 # Japanese locale with the settings file in the ANSI code page, into
 # docs/screenshot-wine-*.png (the mingw build must be there: see
-# CONTRIBUTING.md). The window opens on a copy of the sample logs in a fixed
+# CONTRIBUTING.md), on a screen scaled to 150 % as Windows scales it
+# (PLIMBER_SCREENSHOT_DPI, default 144; 96 for 100 %). The window opens on a copy of the sample logs in a fixed
 # folder, so the pictures stay the same from run to run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,11 +53,11 @@ if [ "$wine" = yes ]; then
     "${folder//\//\\}" | iconv -f UTF-8 -t CP932 >"$work/prog/qdv.ini"
   mkdir -p "$work/out"
   (cd "$work" && PLIMBER_WINE_DISPLAY=xvfb \
-    WINEQT_SCALE_FACTOR="${PLIMBER_SCREENSHOT_SCALE:-2}" \
+    PLIMBER_WINE_DPI="${PLIMBER_SCREENSHOT_DPI:-144}" \
     "$top/build/mingw/wine-run.sh" "$top/build/mingw/plimber.exe" \
     --settings "Z:${work//\//\\}\\prog\\qdv.ini" \
     --screenshot "Z:${work//\//\\}\\out")
-  for window in main options about; do
+  for window in main options about question failures editor help; do
     cp "$work/out/screenshot-$window.png" "docs/screenshot-wine-$window.png"
   done
   ls -l docs/screenshot-wine-*.png

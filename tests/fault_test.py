@@ -2,9 +2,11 @@
 """plimber-cli under faults: output that cannot be written, a full disk,
 limits on file size and memory, logs that are pipes or devices, things of a
 message file's name in the output folder, repeated message numbers, and the
-settings file. Each fault must give a clear message on standard error and
-exit status 1, leave every file written whole and no fragment, and let the
-run go on with the other messages and logs.
+settings file; runs into the files of an earlier run, runs that are killed,
+two runs that write one mbox file at once, and a log that grows while it is
+read. Each fault must give a clear message on standard error and exit
+status 1, leave every file written whole and no fragment, lose no file
+that was there, and let the run go on with the other messages and logs.
 
 CI runs as root, which ignores permission bits: the cases where permissions
 matter run again as an unprivileged user (setpriv --reuid=65534). A case the
@@ -20,6 +22,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 
 import cli_testing
@@ -100,11 +103,33 @@ def peak_memory(argv, preexec_fn=None):
     return int(code), r.stderr, int(peak)
 
 
+def temporary_files(folder):
+    """The temporary files plimber-cli makes beside the files it replaces,
+    in `folder`."""
+    return sorted(n for n in os.listdir(folder)
+                  if n.startswith(".plimber-") and n.endswith(".tmp"))
+
+
+def files_of(folder):
+    """Every file in `folder` (not below it) with its bytes."""
+    out = {}
+    for name in os.listdir(folder):
+        path = os.path.join(folder, name)
+        if os.path.isfile(path) and not os.path.islink(path):
+            with open(path, "rb") as f:
+                out[name] = f.read()
+    return out
+
+
 UNPRIVILEGED = None
 MEMORY_LIMIT = None
 
 
-class FaultTest(cli_testing.CliTestCase):
+class FaultCase(cli_testing.CliTestCase):
+    """What the fault tests share: a folder every user may write, runs as
+    root or an unprivileged user, and the files a log gives when nothing
+    goes wrong."""
+
     PREFIX = "plimber-fault-test-"
 
     def setUp(self):
@@ -145,20 +170,17 @@ class FaultTest(cli_testing.CliTestCase):
         os.close(master)
         return proc.returncode, out, err
 
-    def reference(self, data, *options):
-        """The message files that `data` gives when nothing goes wrong."""
+    def reference(self, data, *options, name="ref.log"):
+        """The message files that `data` gives when nothing goes wrong, as
+        a log called `name` (which --mime writes into every message)."""
         ref = tempfile.mkdtemp(prefix="plimber-fault-ref-")
         try:
-            log = os.path.join(ref, "ref.log")
+            log = os.path.join(ref, name)
             with open(log, "wb") as f:
                 f.write(data)
             r = self.run_cli(*options, log)
             self.assertEqual(r.returncode, 0, r.stderr)
-            out = {}
-            for name in os.listdir(os.path.join(ref, "ref")):
-                with open(os.path.join(ref, "ref", name), "rb") as f:
-                    out[name] = f.read()
-            return out
+            return files_of(os.path.join(ref, name[:3]))
         finally:
             shutil.rmtree(ref)
 
@@ -175,6 +197,8 @@ class FaultTest(cli_testing.CliTestCase):
                 self.assertEqual(f.read(), reference[name], name)
         return names
 
+
+class FaultTest(FaultCase):
     def test_something_of_a_message_files_name_is_in_the_way(self):
         # The log's output folder is there and holds, under the name of its
         # second message's file, something that must not be written; the
@@ -227,8 +251,8 @@ class FaultTest(cli_testing.CliTestCase):
             ("a dangling symbolic link", "root", dangling_link,
              "a symbolic link has that name (it is not followed)"),
             ("a device", "root", device, "not a regular file"),
-            ("a folder", "root", folder, "Is a directory"),
-            ("a folder", "nobody", folder, "Is a directory"),
+            ("a folder", "root", folder, "is a folder"),
+            ("a folder", "nobody", folder, "is a folder"),
             ("a file that may not be written", "nobody", denied,
              "Permission denied"),
         ]
@@ -531,6 +555,344 @@ class FaultTest(cli_testing.CliTestCase):
         self.assertFalse(os.path.exists(self.path("pip")))
 
 
+class RerunTest(FaultCase):
+    """Runs into the files of an earlier run, runs that are killed, and the
+    run's other outputs when more than one run writes them."""
+
+    def start(self, *args):
+        """Starts plimber-cli with --yes and `args`, not waiting for it."""
+        return subprocess.Popen([CLI, "--yes", *args],
+                                stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+
+    def kill_when(self, proc, ready, timeout=60):
+        """Kills `proc` with SIGKILL as soon as `ready()` holds; returns
+        whether it was still running then."""
+        deadline = time.monotonic() + timeout
+        while proc.poll() is None and time.monotonic() < deadline:
+            if ready():
+                proc.kill()
+                proc.communicate()
+                return True
+            time.sleep(0.001)
+        proc.communicate()
+        return False
+
+    def count_in(self, folder):
+        try:
+            return len(os.listdir(folder))
+        except FileNotFoundError:
+            return 0
+
+    def test_a_re_run_that_changes_nothing_leaves_every_file(self):
+        data = message_log(30, body_size=500)
+        log = self.write("abc.log", data)
+        r = self.run_cli(log)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        first = files_of(self.path("abc"))
+        r = self.run_cli(log)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertTrue(files_of(self.path("abc")) == first)
+        self.assertEqual(temporary_files(self.path("abc")), [])
+
+    @unittest.skipUnless(unshare_works(), "cannot mount a small tmpfs here "
+                         "(no user and mount namespaces)")
+    def test_a_re_run_on_a_disk_that_fills(self):
+        # A first run writes 20 files into a 256 KB file system, and a filler
+        # takes what is left. A run that writes the same bytes needs no room
+        # at all; a run that writes bigger ones (--utf-8) replaces none of
+        # the files, as there is no room for their new bytes, and every file
+        # stays as the first run left it.
+        # Each file takes one page in plain text and two in UTF-8.
+        data = message_log(20, body_size=3000)
+        plain = self.reference(data)
+        utf8 = self.reference(data, "--utf-8", name="abc.log")
+        for name in plain:
+            self.assertLess(len(plain[name]), 4096)
+            self.assertGreater(len(utf8[name]), 4096)
+        log = self.write("source.log", data)
+        mnt = tempfile.mkdtemp(prefix="plimber-fault-mnt-")
+        script = ('mount -t tmpfs -o size=256k tmpfs "$1" && '
+                  'cp "$3" "$1/abc.log" && "$2" --yes -q "$1/abc.log" && '
+                  '{ dd if=/dev/zero of="$1/fill" bs=4k 2>/dev/null; '
+                  '"$2" --yes -q "$1/abc.log"; a=$?; '
+                  '"$2" --yes -q --utf-8 "$1/abc.log"; b=$?; '
+                  'cp -r "$1/abc" "$4"; echo "$a $b"; }')
+        try:
+            r = subprocess.run(
+                ["unshare", "-rm", "sh", "-c", script, "sh", mnt, CLI, log,
+                 self.path("abc")],
+                stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+        finally:
+            os.rmdir(mnt)
+        self.assertEqual(r.stdout.split()[-2:], [b"0", b"1"], r.stderr)
+        self.assertIn(b"No space left on device", r.stderr)
+        written = files_of(self.path("abc"))
+        self.assertEqual(sorted(written), sorted(plain))
+        for name, bytes_ in written.items():
+            self.assertTrue(bytes_ in (plain[name], utf8[name]), name)
+        self.assertEqual(temporary_files(self.path("abc")), [])
+
+    def killed_run_case(self, options, gone, ready):
+        """A run with `options` into the files of a plain first run less
+        the messages `gone`, killed with SIGKILL once `ready(folder)` holds,
+        and the run after it: the
+        killed run leaves every file that was there whole (the first run's
+        bytes or its own) but the one it was making, and the run after it
+        mends everything and takes away what the killed one left."""
+        data = (message_log(200) + message_log(1, body_size=40 << 20,
+                                               first=201) +
+                message_log(50, first=202))
+        log = self.write("abc.log", data)
+        plain = self.reference(data)
+        final = self.reference(data, *options, name="abc.log")
+        r = self.run_cli("-q", log)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        folder = self.path("abc")
+        for n in gone:
+            os.remove(os.path.join(folder, "%05d.eml" % n))
+        before = files_of(folder)
+        proc = self.start("-q", *options, log)
+        self.assertTrue(self.kill_when(proc, lambda: ready(folder)),
+                        "the run ended before it was killed")
+        after = {n: b for n, b in files_of(folder).items()
+                 if n not in temporary_files(folder)}
+        incomplete = [n for n, b in after.items()
+                      if b not in (plain.get(n), final.get(n))]
+        self.assertLessEqual(len(incomplete), 1, incomplete)
+        for name in incomplete:
+            self.assertTrue(name not in before,
+                            f"{name}, there before the run, is cut short")
+        for name in before:
+            self.assertTrue(after.get(name) in (plain[name], final[name]),
+                            f"{name} is lost or cut short")
+        r = self.run_cli("-q", *options, log)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        mended = files_of(folder)
+        self.assertEqual(sorted(mended), sorted(final))
+        for name, bytes_ in final.items():
+            self.assertTrue(mended[name] == bytes_, f"{name} is not mended")
+
+    def test_a_killed_run_loses_nothing_that_was_there(self):
+        # Killed while it makes the big message's file anew.
+        def making_the_big_one(folder):
+            try:
+                return os.path.getsize(os.path.join(folder, "00201.eml")) > 0
+            except FileNotFoundError:
+                return False
+
+        self.killed_run_case([], list(range(150, 200)) + [201],
+                             making_the_big_one)
+
+    def test_a_killed_run_that_replaces_files_loses_none_of_them(self):
+        # Killed while it writes the big message's new bytes (--mime): into
+        # a temporary file, or, written in place, into the file itself.
+        big = self.path("abc", "00201.eml")
+        seen = {}
+
+        def replacing_the_big_one(folder):
+            for name in temporary_files(folder):
+                try:
+                    if os.path.getsize(os.path.join(folder, name)) > 1 << 20:
+                        return True
+                except FileNotFoundError:
+                    pass
+            stamp = os.stat(big).st_mtime_ns
+            return seen.setdefault("stamp", stamp) != stamp
+
+        self.killed_run_case(["--mime"], range(150, 200),
+                             replacing_the_big_one)
+
+    def test_a_hard_link_with_a_message_files_name(self):
+        data = message_log(3)
+        reference = self.reference(data)
+        for user in ("root", "nobody"):
+            with self.subTest(user=user):
+                self.fresh()
+                log = self.write("abc.log", data)
+                os.mkdir(self.path("abc"))
+                os.chmod(self.path("abc"), 0o777)
+                victim = self.write("victim.txt", b"the victim's own bytes")
+                os.chmod(victim, 0o666)
+                os.link(victim, self.path("abc", "00002.eml"))
+                r = self.run_cli(log, user=user)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertEqual(self.read("victim.txt"),
+                                 b"the victim's own bytes")
+                self.assertTrue(files_of(self.path("abc")) == reference)
+
+    def test_the_output_folder_swapped_for_a_link_mid_run(self):
+        # Once the run has begun writing, the folder is moved away and a
+        # link to another folder put in its place: the files keep going
+        # into the folder the run opened.
+        data = message_log(20000)
+        log = self.write("abc.log", data)
+        elsewhere = self.path("elsewhere")
+        os.mkdir(elsewhere)
+        proc = self.start("-q", log)
+        deadline = time.monotonic() + 60
+        while (self.count_in(self.path("abc")) < 100 and proc.poll() is None
+               and time.monotonic() < deadline):
+            time.sleep(0.001)
+        self.assertIsNone(proc.poll(), "the run ended before the swap")
+        os.rename(self.path("abc"), self.path("moved"))
+        os.symlink(elsewhere, self.path("abc"))
+        out, err = proc.communicate(timeout=120)
+        self.assertEqual(proc.returncode, 0, err)
+        self.assertEqual(os.listdir(elsewhere), [])
+        self.assertEqual(self.count_in(self.path("moved")), 20000)
+
+    def test_two_runs_write_one_mbox_at_once(self):
+        # Each run has a temporary file of its own; the last to finish
+        # leaves its complete mbox, and each says what it wrote.
+        first = self.write("first.log", message_log(4000, first=1))
+        second = self.write("second.log", message_log(4000, first=5001))
+        references = []
+        for log in (first, second):
+            r = self.run_cli("-q", "--mbox", self.path("ref.mbox"), log)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            references.append(self.read("ref.mbox"))
+        self.assertNotEqual(references[0], references[1])
+        os.remove(self.path("ref.mbox"))
+        mbox = self.path("run.mbox")
+        for attempt in range(5):
+            with self.subTest(attempt=attempt):
+                runs = [self.start("--mbox", mbox, log)
+                        for log in (first, second)]
+                outputs = [proc.communicate(timeout=120) for proc in runs]
+                for proc, (out, err) in zip(runs, outputs):
+                    self.assertEqual(proc.returncode, 0, err)
+                    self.assertIn(b"4000 messages written to " +
+                                  mbox.encode(), out)
+                self.assertTrue(self.read("run.mbox") in references,
+                                "the mbox is neither run's whole mbox")
+                self.assertEqual(temporary_files(self.dir), [])
+
+    def test_the_mbox_file_named_by_its_path(self):
+        data = message_log(3)
+        cases = [
+            # case, how the path is made, whether the run may go on
+            ("a symbolic link", "link", True),
+            ("a name near the longest path", "long", True),
+            ("one of the run's message files", "message", False),
+            ("one of the run's message files, by another path",
+             "message elsewise", False),
+        ]
+        for case, kind, goes_on in cases:
+            with self.subTest(case):
+                self.fresh()
+                log = self.write("abc.log", data)
+                if kind == "link":
+                    os.mkdir(self.path("real"))
+                    self.write("real/run.mbox", b"an earlier mbox")
+                    os.symlink("real/run.mbox", self.path("run.mbox"))
+                    mbox = self.path("run.mbox")
+                elif kind == "long":
+                    folder = self.dir
+                    limit = os.pathconf(self.dir, "PC_PATH_MAX")
+                    while len(folder) < limit - 300:
+                        folder = os.path.join(folder, "d" * 200)
+                        os.mkdir(folder)
+                    mbox = os.path.join(folder, "m" * (limit - 2 -
+                                                       len(folder)))
+                    self.assertEqual(len(mbox), limit - 1)
+                elif kind == "message":
+                    os.mkdir(self.path("abc"))
+                    mbox = self.path("abc", "00002.eml")
+                else:
+                    mbox = os.path.join(self.dir, ".", "abc", "..", "abc",
+                                        "00002.EML")
+                r = self.run_cli("--mbox", mbox, log)
+                if not goes_on:
+                    self.assertEqual(r.returncode, 2, r.stderr)
+                    self.assertIn(b"would be one of the run's message files",
+                                  r.stderr)
+                    self.assertFalse(os.path.exists(self.path("abc",
+                                                              "00001.eml")))
+                    continue
+                self.assertEqual(r.returncode, 0, r.stderr)
+                with open(mbox, "rb") as f:
+                    self.assertEqual(f.read().count(b"\nFrom "), 2)
+                if kind == "link":
+                    self.assertTrue(os.path.islink(self.path("run.mbox")))
+                    self.assertEqual(temporary_files(self.path("real")), [])
+
+    def test_a_killed_maildir_run_then_a_run_again(self):
+        # Each message is delivered once, and what the killed run left in
+        # tmp/ is gone after the next.
+        data = message_log(3000, body_size=300)
+        log = self.write("abc.log", data)
+        maildir = self.path("mail")
+        for attempt in range(3):
+            with self.subTest(attempt=attempt):
+                shutil.rmtree(maildir, ignore_errors=True)
+                proc = self.start("-q", "--maildir", maildir, log)
+                self.kill_when(proc, lambda: self.count_in(
+                    os.path.join(maildir, "new")) > 500 * (attempt + 1))
+                r = self.run_cli("-q", "--maildir", maildir, log)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                bodies = []
+                for folder in ("new", "cur"):
+                    for name in os.listdir(os.path.join(maildir, folder)):
+                        with open(os.path.join(maildir, folder, name),
+                                  "rb") as f:
+                            bodies.append(f.read())
+                self.assertEqual(len(bodies), 3000)
+                self.assertEqual(len(set(bodies)), 3000)
+                self.assertEqual(os.listdir(os.path.join(maildir, "tmp")), [])
+
+    def test_a_log_that_grows_while_it_is_read(self):
+        # A writer appends to the log, a piece each millisecond, for as long
+        # as the run lasts: the log is read as far as it was when it was
+        # opened, and the run says so.
+        log = self.write("abc.log", message_log(20000, body_size=1000))
+        chunk = message_log(50, first=30001)
+        stop = threading.Event()
+
+        def grow():
+            with open(log, "ab") as f:
+                while not stop.is_set():
+                    f.write(chunk)
+                    f.flush()
+                    time.sleep(0.001)
+
+        writer = threading.Thread(target=grow)
+        writer.start()
+        try:
+            r = self.run_cli(log)
+        finally:
+            stop.set()
+            writer.join()
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn(f"plimber-cli: note: {log} grew while it was read"
+                      .encode(), r.stderr)
+        made = self.count_in(self.path("abc"))
+        with open(log, "rb") as f:
+            in_the_end = f.read().count(b"\r\nNo. ")
+        self.assertGreaterEqual(made, 20000)
+        self.assertLess(made, in_the_end)
+
+    def test_control_characters_in_names_are_shown_escaped(self):
+        name = "a\x1b[2Jb\x07.log"
+        log = self.write(name, message_log(1))
+        r = self.run_cli(log)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        for stream in (r.stdout, r.stderr):
+            self.assertNotIn(b"\x1b", stream)
+            self.assertNotIn(b"\x07", stream)
+        self.assertIn(b"a\\x1B[2Jb\\x07.log: 1 message file written to " +
+                      self.path("a\\x1B[").encode() + b"\n", r.stdout)
+        # A failure names the file the same way.
+        os.remove(self.path("a\x1b[", "00001.eml"))
+        os.mkdir(self.path("a\x1b[", "00001.eml"))
+        r = self.run_cli(log)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertNotIn(b"\x1b", r.stderr)
+        self.assertIn(self.path("a\\x1B[", "00001.eml").encode() +
+                      b": is a folder\n", r.stderr)
+
+
 class SettingsFaultTest(cli_testing.CliTestCase):
     """The settings file as plimber-cli meets it: a copy of the tool in a
     folder of its own, with the settings file beside it."""
@@ -572,6 +934,37 @@ class SettingsFaultTest(cli_testing.CliTestCase):
         r = self.run_cli("--yes", "-n", "2", self.log)
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertTrue(os.path.isdir(os.path.join(self.dir, "ga")))
+
+    def test_a_folder_name_length_that_is_no_number(self):
+        # Read as 0, the folder would be the log's own and its files would
+        # replace what is there: it is refused as a length below zero is.
+        cases = [
+            # case, line 2
+            ("words", b"[DirName]=three"),
+            ("binary", b"[DirName]=\x00\xff\x1b[2J\x01"),
+            ("lines out of order", b"[Editor]=vi "),
+            ("nothing after the label", b"[DirName]="),
+        ]
+        for case, line in cases:
+            with self.subTest(case):
+                shutil.rmtree(os.path.join(self.dir, "gar"),
+                              ignore_errors=True)
+                self.write_ini(b"[DefaultDir]=/x\r\n" + line +
+                               b"\r\n[Editor]=vi \r\n")
+                r = self.run_cli("--yes", self.log)
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertIn(f"plimber-cli: error: {self.ini}: line 2: "
+                              .encode(), r.stderr)
+                self.assertIn(b"holds no folder-name length after "
+                              b"\"[DirName]=\"; mend the file or give -n N",
+                              r.stderr)
+                self.assertNotIn(b"\x1b", r.stderr)
+                self.assertEqual(sorted(os.listdir(self.dir)),
+                                 ["bin", "garden.log", "home"])
+                r = self.run_cli("--yes", "-n", "2", self.log)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertTrue(os.path.isdir(os.path.join(self.dir, "ga")))
+                shutil.rmtree(os.path.join(self.dir, "ga"))
 
     def test_stray_bytes_are_shown_escaped(self):
         self.write_ini(b"[DefaultDir]=/logs\x1b[2J\xff\r\n[DirName]=4\r\n"

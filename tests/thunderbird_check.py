@@ -154,10 +154,20 @@ class Desktop:
                      "XAUTHORITY", "MOZ_HEADLESS"):
             self.env.pop(name, None)
         os.makedirs(self.env["HOME"], exist_ok=True)
-        self.start(["openbox", "--sm-disable"], env=self.env)
-        self.wait_for(lambda: b"window id" in self.run(
-            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False),
-            "openbox to take the screen", 30)
+        # On a busy machine the first openbox may lose its race for the
+        # screen to the display's own start; a second one is given the time
+        # the first did not have.
+        for attempt in range(2):
+            openbox = self.start(["openbox", "--sm-disable"], env=self.env)
+            try:
+                self.wait_for(lambda: b"window id" in self.run(
+                    "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False),
+                    "openbox to take the screen", 60)
+                break
+            except Failed:
+                if attempt == 1:
+                    raise
+                self.stop(openbox)
 
     def start(self, command, **options):
         process = subprocess.Popen(command, stdin=subprocess.DEVNULL,

@@ -94,6 +94,20 @@ class WineCliTest(cli_testing.CliTestCase):
         self.assertTrue(os.path.isfile(os.path.join(self.dir, "goo",
                                                     "00001.eml")))
 
+    def test_a_folder_in_the_way_of_a_message_file_is_told_as_a_folder(self):
+        # Windows refuses it as access denied; it is told as on Linux.
+        log = self.write("abc.log", b"No. 001 AAA00001  a  s\r\n"
+                         b"99/01/01 10:00\r\nNo. 002 AAA00001  a  s\r\n"
+                         b"99/01/01 10:00\r\n")
+        os.makedirs(os.path.join(self.dir, "abc", "00001.eml"))
+        r = self.run_cli("--yes", windows_path(log))
+        self.assertEqual(r.returncode, 1, r.stderr)
+        in_the_way = windows_path(os.path.join(self.dir, "abc", "00001.eml"))
+        self.assertIn(f"plimber-cli: error: {in_the_way}: is a folder\n",
+                      r.stderr.decode().replace("\r\n", "\n"))
+        self.assertTrue(os.path.isfile(os.path.join(self.dir, "abc",
+                                                    "00002.eml")))
+
     def test_settings_beside_a_program_in_a_japanese_folder(self):
         # GetModuleFileNameA gives the program's path in the ANSI code page,
         # and the settings file is text in it too.
@@ -112,7 +126,10 @@ class WineCliTest(cli_testing.CliTestCase):
             os.path.join(tools, "qdv.ini")))
         self.assertEqual(lines[1], "[DefaultDir]=C:\\ログ\\会議室")
         self.assertEqual(lines[2], "[DirName]=5")
-        self.assertRegex(lines[3], r"(?i)^\[Editor\]=C:\\windows\\write\.exe $")
+        # Wine, as Windows 11, has no write.exe in its Windows folder: the
+        # default editor is Notepad.
+        self.assertRegex(
+            lines[3], r"(?i)^\[Editor\]=C:\\windows\\system32\\notepad\.exe $")
         # Its folder-name length is the default for a run.
         log = self.write("abcdefg.log", b"No. 001 AAA00001  a  s\r\n"
                          b"99/01/01 10:00\r\n")

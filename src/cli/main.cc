@@ -12,10 +12,12 @@
 #include "convert/code_page.h"
 #include "convert/conversion_run.h"
 #include "convert/file_log_source.h"
+#include "convert/log_conversion.h"
 #include "convert/run_options.h"
 #include "convert/scheduler.h"
 #include "global/settings.h"
 #include "platform/file.h"
+#include "platform/path.h"
 #include "platform/terminal.h"
 #include "plimber_config.h"
 
@@ -86,7 +88,7 @@ void Usage(std::FILE* stream) {
 }
 
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "plimber-cli: error: %s\n", message.c_str());
+  Print(stderr, "plimber-cli: error: " + Shown(message) + "\n");
   std::fputs("Try 'plimber-cli --help' for more information.\n", stderr);
   return kExitUsage;
 }
@@ -96,8 +98,10 @@ int UsageError(const std::string& message) {
 // command-line tool only reads it: a missing file leaves the defaults, and
 // nothing is made or written. A file named on the command line must be
 // there: a wrong name would otherwise go unnoticed. Returns false, with the
-// reason printed, when that file cannot be read.
-bool LoadSettings(Settings& settings, const std::string& named_path) {
+// reason printed, when that file cannot be read. What else was amiss in the
+// file goes into *notes.
+bool LoadSettings(Settings& settings, const std::string& named_path,
+                  SettingsNotes* notes) {
   LocateProgram(settings);
   if (named_path.empty()) {
     FindSettingsPath(settings);
@@ -112,8 +116,7 @@ bool LoadSettings(Settings& settings, const std::string& named_path) {
     return false;
   }
   platform::FileError error;
-  bool cut = false;
-  if (!ReadSettingsFile(settings, &error, &cut)) {
+  if (!ReadSettingsFile(settings, &error, notes)) {
     Print(stderr,
           std::string("plimber-cli: ") +
               (named_path.empty() ? "warning: " : "error: ") +
@@ -121,7 +124,7 @@ bool LoadSettings(Settings& settings, const std::string& named_path) {
               "\n");
     return named_path.empty();
   }
-  if (cut)
+  if (notes->OnlyStartRead)
     Print(stderr, "plimber-cli: warning: " +
                       Shown(settings.SettingsPath + ": only its first " +
                             std::to_string(kMostSettingsBytes / 1024) +
@@ -131,7 +134,17 @@ bool LoadSettings(Settings& settings, const std::string& named_path) {
   return true;
 }
 
-int ShowSettings(const Settings& s) {
+// The problem of a settings file whose line 2 holds no number.
+std::string NoDirNameLengthText(const Settings& s, const SettingsNotes& notes) {
+  return s.SettingsPath + ": line 2: '" + notes.DirNameLine +
+         "' holds no folder-name length after \"[DirName]=\"";
+}
+
+int ShowSettings(const Settings& s, const SettingsNotes& notes) {
+  if (notes.NoDirNameLength)
+    Print(stderr,
+          "plimber-cli: warning: " + Shown(NoDirNameLengthText(s, notes)) +
+              "; 3 stands in for it, and a run needs -n N\n");
   Print(stdout,
         "settings file: " + Shown(s.SettingsPath) +
             (platform::FileExists(s.SettingsPath) ? "" : " (not made yet)") +
@@ -155,10 +168,43 @@ bool IsOneOf(const std::string& path, const std::vector<std::string>& logs) {
   return false;
 }
 
+// Whether `path` names one of the message files the run may write: a name
+// ending in ".eml", in the output folder of one of `logs`.
+bool IsAMessageFileOf(const std::string& path,
+                      const std::vector<std::string>& logs,
+                      int16_t dir_name_length) {
+  std::string name(platform::FileNameOf(path));
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (!name.ends_with(".eml")) return false;
+  const std::filesystem::path file = PathOf(path);
+  const std::filesystem::path folder =
+      file.has_parent_path() ? file.parent_path() : ".";
+  std::error_code ignored;
+  // Made whole first: a relative path none of whose folders is there yet
+  // stays relative otherwise.
+  auto canonical_of = [&](const std::filesystem::path& p) {
+    return std::filesystem::weakly_canonical(
+        std::filesystem::absolute(p, ignored), ignored);
+  };
+  const auto canonical = canonical_of(folder);
+  for (const std::string& log : logs) {
+    const std::shared_ptr<const LogSource> source = FileLogAt(log);
+    const std::filesystem::path output = PathOf(OutputFolderFor(
+        source->OutputParent(), source->Name(), dir_name_length));
+    // A folder that is not made yet is compared by its path.
+    if (std::filesystem::equivalent(folder, output, ignored) ||
+        canonical_of(output) == canonical)
+      return true;
+  }
+  return false;
+}
+
 // What stops the command before any log is read: --help, --version or a
 // usage error, in the order the command line gives them, then the checks of
 // what it asks for. Returns the exit status, or -1 to go on.
-int StopBeforeRun(const Arguments& args, const Settings& settings) {
+int StopBeforeRun(const Arguments& args, const Settings& settings,
+                  const SettingsNotes& notes) {
   switch (args.StopsAt) {
     case Arguments::Stop::kHelp:
       Usage(stdout);
@@ -172,6 +218,12 @@ int StopBeforeRun(const Arguments& args, const Settings& settings) {
       break;
   }
   if (args.Logs.empty()) return UsageError("no log files given");
+  if (!args.DirNameLength && notes.NoDirNameLength)
+    return UsageError(NoDirNameLengthText(settings, notes) +
+                      "; mend the file or give -n N");
+  if (!args.DirNameLength && notes.NoDirNameLength)
+    return UsageError(NoDirNameLengthText(settings, notes) +
+                      "; mend the file or give -n N");
   if (!args.DirNameLength && settings.DirNameLength < 0)
     return UsageError(
         settings.SettingsPath + ": line 2: the folder-name length " +
@@ -180,6 +232,11 @@ int StopBeforeRun(const Arguments& args, const Settings& settings) {
   const std::string mbox = OutputPath(args, OutputKind::kMbox);
   if (!mbox.empty() && IsOneOf(mbox, args.Logs))
     return UsageError("the mbox file '" + mbox + "' is one of the logs");
+  if (!mbox.empty() &&
+      IsAMessageFileOf(mbox, args.Logs,
+                       args.DirNameLength.value_or(settings.DirNameLength)))
+    return UsageError("the mbox file '" + mbox +
+                      "' would be one of the run's message files");
   if (!args.AnswerYes && !platform::IsTerminal(platform::Stream::kInput))
     return UsageError(
         "standard input is not a terminal, so the questions cannot be "
@@ -270,9 +327,10 @@ int Main(int argc, char** argv) {
         "'--settings FILE' reads FILE\n",
         stderr);
   Settings settings;
-  if (!LoadSettings(settings, args.SettingsPath)) return kExitUsage;
-  if (args.ShowSettings) return ShowSettings(settings);
-  if (const int status = StopBeforeRun(args, settings); status >= 0)
+  SettingsNotes notes;
+  if (!LoadSettings(settings, args.SettingsPath, &notes)) return kExitUsage;
+  if (args.ShowSettings) return ShowSettings(settings, notes);
+  if (const int status = StopBeforeRun(args, settings, notes); status >= 0)
     return status;
 
   LogList logs;

@@ -1,5 +1,6 @@
 #include "cli/terminal_user.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -10,6 +11,18 @@
 
 namespace plimber {
 namespace {
+
+// Each line of `text` Shown, the line ends kept.
+std::string ShownLines(std::string_view text) {
+  std::string lines;
+  while (!text.empty()) {
+    const size_t end = std::min(text.find('\n'), text.size());
+    lines.append(Shown(text.substr(0, end)));
+    if (end < text.size()) lines.push_back('\n');
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return lines;
+}
 
 // The question as the terminal puts it, after an empty line.
 std::string QuestionText(const RunQuestion& q) {
@@ -40,8 +53,9 @@ std::string Lowered(std::string s) {
 
 // Where the files of a log went: its folder, and what a link leads to.
 std::string FolderText(const LogReport& r) {
-  if (r.LinkedFolder.empty()) return r.OutputFolder;
-  return r.OutputFolder + " (a symbolic link to " + r.LinkedFolder + ")";
+  if (r.LinkedFolder.empty()) return Shown(r.OutputFolder);
+  return Shown(r.OutputFolder) + " (a symbolic link to " +
+         Shown(r.LinkedFolder) + ")";
 }
 
 }  // namespace
@@ -76,6 +90,13 @@ std::string Shown(std::string_view utf8) {
   return out;
 }
 
+std::string FolderOfLog(const std::string& path) {
+  const size_t cut = platform::LastSeparator(path);
+  if (cut == std::string::npos) return ".";
+  if (cut == 0) return path.substr(0, 1);  // the root
+  return path.substr(0, cut);
+}
+
 std::string Counted(size_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
@@ -108,7 +129,9 @@ TerminalUser::TerminalUser(const TerminalOptions& options, size_t logs,
 Answer TerminalUser::Ask(const RunQuestion& question) {
   if (options_.AnswerYes) return UnaskedAnswer(question.What);
   ClearProgress();
-  Print(stderr, QuestionText(question));
+  // The names in it are the files': shown so that none upsets the
+  // terminal.
+  Print(stderr, ShownLines(QuestionText(question)));
   const bool yes_no = question.What == RunQuestion::Kind::kFolderExists;
   for (;;) {
     Print(stderr, yes_no ? "[y]es / [n]o? " : "[o]k / [c]ancel? ");
@@ -139,7 +162,7 @@ void TerminalUser::LogStarted(size_t index, const LogSource& log) {
   if (!options_.Progress) return;
   ClearProgress();
   Print(stderr, "plimber-cli: working! [" + std::to_string(index + 1) + "/" +
-                    std::to_string(logs_) + "] " + log.Name());
+                    std::to_string(logs_) + "] " + Shown(log.Name()));
   std::fflush(stderr);
   progress_shown_ = true;
 }
@@ -148,7 +171,7 @@ void TerminalUser::LogFinished(size_t, const LogReport& r) {
   if (!r.StoppedRun) Bell();
   if (options_.Quiet) return;
   ClearProgress();
-  std::string line = r.LogPath + ": ";
+  std::string line = Shown(r.LogPath) + ": ";
   switch (r.Outcome) {
     case LogOutcome::kConverted:
       line += Counted(r.MessagesWritten, "message file", "message files") +
@@ -156,9 +179,10 @@ void TerminalUser::LogFinished(size_t, const LogReport& r) {
               KeptText(r.KeptInCodePage) + ArchiveText(r.ArchiveReplacements);
       break;
     case LogOutcome::kSkipped:
-      line += r.OutputFolder.empty() ? "skipped (no message header lines)"
-                                     : "skipped (its folder " + r.OutputFolder +
-                                           " exists; answered No)";
+      line += r.OutputFolder.empty()
+                  ? "skipped (no message header lines)"
+                  : "skipped (its folder " + Shown(r.OutputFolder) +
+                        " exists; answered No)";
       break;
     case LogOutcome::kFailed:
       line += "failed";
@@ -174,6 +198,10 @@ void TerminalUser::LogFinished(size_t, const LogReport& r) {
   if (!r.Encoding.empty()) line += " (read as " + r.Encoding + ")";
   Print(stdout, line + "\n");
   std::fflush(stdout);
+  if (r.GrewWhileRead)
+    Print(stderr, "plimber-cli: note: " + Shown(r.LogPath) +
+                      " grew while it was read; what it held when it was "
+                      "opened was converted\n");
 }
 
 void TerminalUser::RunFinished(const RunResult& result) {
@@ -183,7 +211,7 @@ void TerminalUser::RunFinished(const RunResult& result) {
     Bell();
   }
   for (const Failure& failure : result.Failures)
-    Print(stderr, "plimber-cli: error: " + FailureText(failure) + "\n");
+    Print(stderr, "plimber-cli: error: " + Shown(FailureText(failure)) + "\n");
 }
 
 void TerminalUser::Bell() {

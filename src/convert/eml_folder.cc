@@ -2,22 +2,11 @@
 
 #include <cstring>
 
-#include "platform/file.h"
 #include "platform/path.h"
 
 namespace plimber {
-namespace {
 
-// Whether the file at `path` holds exactly `bytes`.
-bool FileHolds(const std::string& path, std::string_view bytes) {
-  std::string held;
-  platform::FileError ignored;
-  return platform::ReadWholeFile(path, &held, &ignored) && held == bytes;
-}
-
-}  // namespace
-
-EmlFolder::EmlFolder(std::string_view folder, const CodePage& code_page,
+EmlFolder::EmlFolder(platform::OutputFolder& folder, const CodePage& code_page,
                      WrittenFiles& written, std::vector<Failure>* failures)
     : folder_(folder),
       code_page_(code_page),
@@ -36,25 +25,31 @@ Taken EmlFolder::Add(OutgoingMessage& message) {
   // as written.
   const bool forgotten = written_.Forgotten();
   const std::string_view number = message.Fields().MessageNumber;
-  for (int n = 1;; ++n) {
+  const std::string base = EmlFileName(code_page_, number);
+  // The search for a free name starts where the message may go, not at -2
+  // for every repeat of a number.
+  for (int n = written_.FirstCandidate(base, print);; ++n) {
     const std::string suffix = n == 1 ? "" : "-" + std::to_string(n);
-    const std::string name = EmlFileName(code_page_, number, suffix);
-    platform::JoinPath(folder_, name, &path_);
+    const std::string name =
+        n == 1 ? base : EmlFileName(code_page_, number, suffix);
     const bool written = written_.Contains(name);
-    const bool free = !written && !(forgotten && platform::FileExists(path_));
+    const bool free = !written && !(forgotten && folder_.Exists(name));
     if (!free && written && !written_.MayHold(name, print)) continue;
     if (message.Suffix() != suffix) message.SetSuffix(suffix);
     if (free) {
+      platform::WriteOutcome outcome;
       platform::FileError error;
-      if (!platform::WriteWholeFile(path_, message.Text(), &error)) {
-        failures_->push_back(FileFailure(Step::kWritingMessage, path_, error));
+      if (!folder_.Write(name, message.Text(), &outcome, &error)) {
+        failures_->push_back(
+            FileFailure(Step::kWritingMessage,
+                        platform::JoinPath(folder_.Path(), name), error));
         return Taken::kFailed;
       }
-      written_.Add(name, print);
+      written_.Add(base, n, name, print);
       return Taken::kTaken;
     }
     // The same message again, in the file it was written to.
-    if (FileHolds(path_, message.Text())) return Taken::kRepeat;
+    if (folder_.Holds(name, message.Text())) return Taken::kRepeat;
   }
 }
 

@@ -13,15 +13,16 @@
 #include "convert/failure.h"
 #include "convert/message_sink.h"
 #include "convert/written_files.h"
+#include "platform/file.h"
 
 namespace plimber {
 
 class EmlFolder : public LogSink {
  public:
-  // The messages of a log read in `code_page` go into `folder`, whose
-  // names the run has written are `written`. Failures go to *failures.
-  // Everything given must outlive the folder.
-  EmlFolder(std::string_view folder, const CodePage& code_page,
+  // The messages of a log read in `code_page` go into the open `folder`,
+  // whose names the run has written are `written`. Failures go to
+  // *failures. Everything given must outlive this.
+  EmlFolder(platform::OutputFolder& folder, const CodePage& code_page,
             WrittenFiles& written, std::vector<Failure>* failures);
 
   // Writes the message into the file of its number. When the name is taken
@@ -30,16 +31,16 @@ class EmlFolder : public LogSink {
   // suffix set, which the MIME layout writes into the Message-Id); when the
   // file holds the very same bytes, nothing is written: kRepeat. After the
   // run has left a folder and come back to it, every file there is taken
-  // for one of its own (WrittenFiles::Forgotten). A file that cannot be
-  // written is recorded: kFailed.
+  // for one of its own (WrittenFiles::Forgotten). A file of an earlier run
+  // is compared first and replaced only whole (platform::OutputFolder). A
+  // file that cannot be written is recorded: kFailed.
   Taken Add(OutgoingMessage& message) override;
 
  private:
-  const std::string_view folder_;
+  platform::OutputFolder& folder_;
   const CodePage& code_page_;
   WrittenFiles& written_;
   std::vector<Failure>* failures_;
-  std::string path_;  // reused from message to message
 };
 
 // The file name for a message number: each character that a file name

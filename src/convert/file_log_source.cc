@@ -19,9 +19,9 @@ class FileLogSource : public LogSource {
   const std::string& OutputParent() const override { return folder_; }
   const std::string& Identity() const override { return path_; }
 
-  bool Read(std::string* bytes, Failure* failure) const override {
+  bool Read(std::string* bytes, bool* grew, Failure* failure) const override {
     platform::FileError error;
-    if (platform::ReadWholeFile(path_, bytes, &error)) return true;
+    if (platform::ReadWholeFile(path_, bytes, &error, grew)) return true;
     bytes->clear();
     *failure = FileFailure(Step::kReadingLog, path_, error);
     // A folder in the list is no log at all.

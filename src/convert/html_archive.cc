@@ -641,7 +641,7 @@ void HtmlArchive::Part::Finish(LogReport& report) {
   if (Stopped()) return;
   platform::FileError reason;
   const std::string spill_path = platform::JoinPath(folder_, kSpill);
-  if (!spill_.Write(pending_, &reason) || !spill_.Close(&reason)) {
+  if (!spill_.Write(pending_, &reason) || !spill_.Commit(&reason)) {
     Fail(spill_path, reason);
     return;
   }
@@ -704,7 +704,7 @@ void HtmlArchive::Part::Finish(LogReport& report) {
     }
     spill.Close();
     data.append("]);\n");
-    if (!search.Write(data, &reason) || !search.Close(&reason)) {
+    if (!search.Write(data, &reason) || !search.Commit(&reason)) {
       Fail(search_path, reason);
       return;
     }

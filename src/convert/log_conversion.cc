@@ -30,11 +30,12 @@ Failure OwnFailure(Step what, std::string_view path, Reason why) {
 }
 
 // Makes the log's outputs and writes its messages into them.
-void WriteIntoOutputs(const LogJob& job, WrittenFiles& written, Workspace& work,
+void WriteIntoOutputs(const LogJob& job, WrittenFiles& written,
+                      platform::OutputFolder& folder, Workspace& work,
                       LogReport& report, std::vector<Failure>* failures) {
   const SinkLog log{job.Index, job.Source.Name(), report.OutputFolder,
                     work.LogCodePage};
-  EmlFolder eml(report.OutputFolder, *work.LogCodePage, written, failures);
+  EmlFolder eml(folder, *work.LogCodePage, written, failures);
   std::vector<std::unique_ptr<LogSink>> others;
   for (MessageSink* output : job.Outputs)
     if (std::unique_ptr<LogSink> part = output->StartLog(log, failures))
@@ -57,10 +58,12 @@ LogReport ConvertLog(const LogJob& job, LogTurn& turn, WrittenFiles& written,
     if (loaded == LogTurn::Read::kFailed) return report;
     if (loaded == LogTurn::Read::kHeaders) {
       if (!turn.AwaitFolderTurn()) return report;
+      platform::OutputFolder folder;
       const bool writes =
-          MakeOutputFolder(job, turn, report, written, failures);
+          MakeOutputFolder(job, turn, report, written, &folder, failures);
       turn.FolderDecided(writes);
-      if (writes) WriteIntoOutputs(job, written, work, report, failures);
+      if (writes)
+        WriteIntoOutputs(job, written, folder, work, report, failures);
       return report;
     }
     report.Outcome = LogOutcome::kSkipped;
@@ -82,7 +85,7 @@ LogTurn::Read LoadLog(const LogJob& job, Workspace& work, LogReport& report,
   LogBuffer& log = work.Log;
   log.ClearLines();
   Failure failure;
-  if (!job.Source.Read(&log.Text, &failure)) {
+  if (!job.Source.Read(&log.Text, &report.GrewWhileRead, &failure)) {
     FailLog(std::move(failure), report, failures);
     return LogTurn::Read::kFailed;
   }
@@ -104,7 +107,8 @@ std::string OutputFolderFor(std::string_view parent, std::string_view name,
 }
 
 bool MakeOutputFolder(const LogJob& job, LogTurn& turn, LogReport& report,
-                      WrittenFiles& written, std::vector<Failure>* failures) {
+                      WrittenFiles& written, platform::OutputFolder* opened,
+                      std::vector<Failure>* failures) {
   const std::string_view name =
       FirstCharacters(report.Name, job.Options.DirNameLength);
   const std::string_view made = platform::FolderNameAsMade(name);
@@ -143,12 +147,19 @@ bool MakeOutputFolder(const LogJob& job, LogTurn& turn, LogReport& report,
       return false;
     }
   }
+  if (!opened->Open(folder, &error)) {
+    FailLog(FileFailure(Step::kMakingOutputFolder, folder, error), report,
+            failures);
+    return false;
+  }
+  // Only a folder that was there can hold what an ended run left.
+  if (result == platform::MakeFolderResult::kPathAccessError)
+    opened->RemoveLeftovers();
   report.LinkedFolder = platform::LinkedPath(folder);
   // Files are told apart by the folder they are really in, however it was
   // reached.
   uint64_t identity = 0;
-  if (!platform::FileIdentity(folder, &identity))
-    identity = std::hash<std::string>()(folder);
+  if (!opened->Identity(&identity)) identity = std::hash<std::string>()(folder);
   written.SetFolder(identity);
   return true;
 }

@@ -15,6 +15,7 @@
 #include "convert/run_result.h"
 #include "convert/workspace.h"
 #include "convert/written_files.h"
+#include "platform/file.h"
 
 namespace plimber {
 
@@ -62,13 +63,17 @@ LogTurn::Read LoadLog(const LogJob& job, Workspace& work, LogReport& report,
 std::string OutputFolderFor(std::string_view parent, std::string_view name,
                             int16_t dir_name_length);
 
-// Sets report.OutputFolder and makes that folder. A folder that is there
+// Sets report.OutputFolder, makes that folder and opens it into *folder,
+// so that every message file is made in the folder the run made or
+// confirmed, whatever becomes of its path meanwhile. A folder that is there
 // already brings the folder question in Semi Auto mode, and after No the
-// log is skipped; any other failure, or a name that cannot be a folder's,
-// fails the log. Returns whether the log's messages are to be written
-// there; when so, `written` is in that folder.
+// log is skipped; what earlier runs ended by force left in it is removed.
+// Any other failure, or a name that cannot be a folder's, fails the log.
+// Returns whether the log's messages are to be written there; when so,
+// `written` is in that folder.
 bool MakeOutputFolder(const LogJob& job, LogTurn& turn, LogReport& report,
-                      WrittenFiles& written, std::vector<Failure>* failures);
+                      WrittenFiles& written, platform::OutputFolder* folder,
+                      std::vector<Failure>* failures);
 
 }  // namespace plimber
 

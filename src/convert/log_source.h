@@ -26,10 +26,11 @@ class LogSource {
   // What names the log in reports and failures, as UTF-8 (a file's path).
   virtual const std::string& Identity() const = 0;
 
-  // Replaces *bytes with the log's bytes. On failure returns false with
-  // *bytes empty and *failure saying why. May be called from any thread,
-  // by one at a time.
-  virtual bool Read(std::string* bytes, Failure* failure) const = 0;
+  // Replaces *bytes with the log's bytes, as far as they reached when the
+  // reading began; *grew tells that more came meanwhile, which is left out.
+  // On failure returns false with *bytes empty and *failure saying why. May
+  // be called from any thread, by one at a time.
+  virtual bool Read(std::string* bytes, bool* grew, Failure* failure) const = 0;
 };
 
 using LogList = std::vector<std::shared_ptr<const LogSource>>;

@@ -142,11 +142,11 @@ MboxSink::MboxSink(std::string path, std::string_view line_end)
 void MboxSink::Start(std::vector<Failure>* failures) {
   pending_.clear();
   platform::FileError error;
-  if (!file_.Open(platform::PartialPath(path_), &error)) Fail(error, failures);
+  if (!file_.Open(path_, &error)) Fail(error, failures);
 }
 
-void MboxSink::Write(const MessageFields&, std::string_view message,
-                     std::vector<Failure>* failures) {
+void MboxSink::Write(std::string_view, std::string_view,
+                     std::string_view message, std::vector<Failure>* failures) {
   const size_t before = pending_.size();
   try {
     AppendMboxMessage(line_end_, message, &pending_);
@@ -172,13 +172,10 @@ void MboxSink::Finish(bool commit, std::vector<Failure>* failures) {
   }
   WritePending(failures);
   platform::FileError error;
-  if (file_.IsOpen() &&
-      !(file_.Close(&error) &&
-        platform::MoveFileOver(platform::PartialPath(path_), path_, &error)))
-    Fail(error, failures);
+  if (file_.IsOpen() && !file_.Commit(&error)) Fail(error, failures);
 }
 
-// Writes the text collected so far; on failure the partial file is gone and
+// Writes the text collected so far; on failure the temporary file is gone and
 // the failure recorded.
 void MboxSink::WritePending(std::vector<Failure>* failures) {
   platform::FileError error;

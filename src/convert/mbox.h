@@ -21,18 +21,21 @@ void AppendMboxMessage(std::string_view line_end, std::string_view message,
                        std::string* mbox);
 
 // The mbox file of one run, written as the messages come, in list order
-// (ordered_sink.h): into a partial file beside it, which is moved over the
-// mbox file only once it is complete. After any failure an earlier file of
-// that name stays as it was, no partial file is left, and the run goes on
+// (ordered_sink.h): into a temporary file of the run's own beside it
+// (platform::OutputFile), which is moved over the mbox file only once it is
+// complete; of runs that write one mbox file at once, the last to finish
+// leaves its file. When the mbox file is a symbolic link, the link stays and
+// the file it leads to is replaced. After any failure an earlier file of
+// that name stays as it was, no temporary file is left, and the run goes on
 // without an mbox file.
 class MboxSink : public OrderedSink {
  public:
   // Lines end in `line_end`.
   MboxSink(std::string path, std::string_view line_end);
 
-  // Opens the partial file.
+  // Opens the temporary file.
   void Start(std::vector<Failure>* failures) override;
-  // Writes what is left and moves the partial file over the mbox file; or,
+  // Writes what is left and moves the temporary file over the mbox file; or,
   // without `commit`, removes it.
   void Finish(bool commit, std::vector<Failure>* failures) override;
 
@@ -40,8 +43,8 @@ class MboxSink : public OrderedSink {
   bool Open() const override { return file_.IsOpen(); }
   // Appends the message. A failed write, or too little memory for the
   // message, ends the mbox file.
-  void Write(const MessageFields& fields, std::string_view message,
-             std::vector<Failure>* failures) override;
+  void Write(std::string_view folder, std::string_view number,
+             std::string_view message, std::vector<Failure>* failures) override;
 
  private:
   void WritePending(std::vector<Failure>* failures);

@@ -568,9 +568,8 @@ TEST(WriteMessagesTest, AMessageThatCannotBeWrittenFailsAlone) {
   const Failure& failure = f.Failures[0];
   EXPECT_EQ(failure.Path, out / "00002.eml");
   EXPECT_EQ(failure.What, Step::kWritingMessage);
-  // Opening a folder for writing fails in the system's words.
-  EXPECT_EQ(failure.Why, Reason::kSystem);
-  EXPECT_FALSE(failure.SystemText.empty());
+  // A folder of its name is told as what it is, on every system.
+  EXPECT_EQ(failure.Why, Reason::kIsFolder);
   // The messages before and after it are written whole.
   const auto files = testing::FilesUnder(out.Path());
   EXPECT_EQ(files.count("00001.eml"), 1u);

@@ -1,16 +1,26 @@
 // Nothing is lost: for many generated logs, every line after the first
 // confirmed header ends up in exactly one message file, as a field of its
 // header line or date line, or as a body line byte for byte, and every
-// message in exactly one file, however often its number repeats. The
+// message in exactly one file, however often its number repeats, and
+// however often the log is converted again into the files it gave. The
 // generator knows which lines it made as message headers, so the expected
 // files come from it, not from the code under test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "convert/conversion_run.h"
 #include "convert/file_log_source.h"
@@ -370,12 +380,72 @@ std::string ExpectedFile(const Log& log, const Message& m) {
   return s + "\r\n\r\n";
 }
 
+// One run over the log in `dir`, every question answered OK or Yes (a
+// re-run is asked about the folder that is there).
+RunResult RunOnce(const testing::TempFolder& dir) {
+  testing::ScriptedUser user;
+  user.AnswerEverything = true;
+  return RunConversion({FileLog(dir.Path(), "forum.log")}, RunOptions(), user,
+                       user);
+}
+
+LogReport Convert(const testing::TempFolder& dir) {
+  const RunResult result = RunOnce(dir);
+  EXPECT_EQ(result.Reports.size(), 1u);
+  if (result.Reports.empty()) return {};
+  EXPECT_NE(result.Reports[0].Outcome, LogOutcome::kFailed)
+      << result.Failures.front().Path;
+  return result.Reports[0];
+}
+
+// The output folder holds the expected files, each with its bytes, and
+// nothing else: no message in a second file, none missing, none cut short,
+// no file left over.
+void ExpectFiles(const testing::TempFolder& dir,
+                 const std::map<std::string, std::string>& expected,
+                 const std::string& when) {
+  SCOPED_TRACE(when);
+  std::map<std::string, std::string> written;
+  if (platform::IsFolder(dir / "for"))
+    written = testing::FilesUnder(dir / "for");
+  ASSERT_EQ(written.size(), expected.size());
+  for (const auto& [name, bytes] : expected) {
+    ASSERT_EQ(written.count(name), 1u) << name;
+    EXPECT_EQ(written[name], bytes) << name;
+  }
+}
+
+#ifndef _WIN32
+// A run that is ended by force while it writes: in a process of its own,
+// with a limit on file size whose signal ends it at the first file it
+// writes past `limit` bytes, as a kill would, in the middle of the write.
+// Returns whether it was ended so.
+bool KilledWhileWriting(const testing::TempFolder& dir, rlim_t limit) {
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_DFL);
+    rlimit size{};
+    getrlimit(RLIMIT_FSIZE, &size);
+    size.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &size);
+    RunOnce(dir);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+}
+#endif
+
+// Every line after the first header belongs to exactly one message, and
+// every message lands in exactly one file: after a first run, after a run
+// into the files it left, and after a run that was ended by force while
+// it wrote and the run after it.
 TEST(NothingLostTest, EveryLineAfterTheFirstHeaderLandsInExactlyOneFile) {
   for (uint32_t seed = 1; seed <= 300; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const Log log = Generator(seed).Make();
 
-    // Every line after the first header belongs to exactly one message.
     size_t accounted = 0;
     for (const Message& m : log.Messages) accounted += 2 + m.BodyLines;
     const size_t first =
@@ -401,25 +471,38 @@ TEST(NothingLostTest, EveryLineAfterTheFirstHeaderLandsInExactlyOneFile) {
 
     testing::TempFolder dir;
     dir.Write("forum.log", log.Bytes);
-    testing::ScriptedUser user;
-    user.AnswerEverything = true;  // start; skip when no header
-    const RunResult result = RunConversion({FileLog(dir.Path(), "forum.log")},
-                                           RunOptions(), user, user);
-
-    ASSERT_EQ(result.Reports.size(), 1u);
-    const LogReport& report = result.Reports[0];
-    EXPECT_NE(report.Outcome, LogOutcome::kFailed)
-        << result.Failures.front().Path;
+    const LogReport report = Convert(dir);
     EXPECT_EQ(report.MessagesWritten, expected.size());
     EXPECT_EQ(report.RepeatedNumbers, repeated);
-    std::map<std::string, std::string> written;
-    if (platform::IsFolder(dir / "for"))
-      written = testing::FilesUnder(dir / "for");
-    ASSERT_EQ(written.size(), expected.size());
-    for (const auto& [name, bytes] : expected) {
-      ASSERT_EQ(written.count(name), 1u) << name;
-      EXPECT_EQ(written[name], bytes) << name;
+    ExpectFiles(dir, expected, "a first run");
+
+    // The files of the first run take no name from their own messages.
+    EXPECT_EQ(Convert(dir).RepeatedNumbers, repeated);
+    ExpectFiles(dir, expected, "a run into the first run's files");
+
+#ifndef _WIN32
+    if (!expected.empty()) {
+      // Files the run must write again: some gone, some cut short. The run
+      // is ended while it writes the first of them.
+      size_t n = 0, smallest = SIZE_MAX;
+      for (const auto& [name, bytes] : expected) {
+        if (bytes.size() < 2 || n++ % 3 != 0) continue;
+        const std::string path = (dir / "for") + "/" + name;
+        if (n % 2 == 0) {
+          std::filesystem::remove(path);
+        } else {
+          std::filesystem::resize_file(path, bytes.size() / 2);
+        }
+        smallest = std::min(smallest, bytes.size());
+      }
+      if (smallest != SIZE_MAX) {
+        ASSERT_TRUE(KilledWhileWriting(dir, smallest - 1));
+        Convert(dir);
+        ExpectFiles(dir, expected,
+                    "a run after one that was ended while it wrote");
+      }
     }
+#endif
     if (HasFailure()) return;  // one failing log tells the story
   }
 }

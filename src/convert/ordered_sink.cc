@@ -4,46 +4,52 @@ namespace plimber {
 
 class OrderedSink::Part : public LogSink {
  public:
-  Part(OrderedSink& sink, size_t index, std::vector<Failure>* failures)
-      : sink_(sink), index_(index), failures_(failures) {}
+  Part(OrderedSink& sink, const SinkLog& log, std::vector<Failure>* failures)
+      : sink_(sink),
+        index_(log.Index),
+        folder_(log.OutputFolder),
+        failures_(failures) {}
 
   Taken Add(OutgoingMessage& message) override {
-    sink_.Add(index_, message.Fields(), message.Text(), failures_);
+    sink_.Add(index_, folder_, message, failures_);
     return Taken::kTaken;
   }
 
  private:
   OrderedSink& sink_;
   const size_t index_;
+  const std::string folder_;
   std::vector<Failure>* failures_;
 };
 
 std::unique_ptr<LogSink> OrderedSink::StartLog(const SinkLog& log,
                                                std::vector<Failure>* failures) {
-  return std::make_unique<Part>(*this, log.Index, failures);
+  return std::make_unique<Part>(*this, log, failures);
 }
 
-void OrderedSink::Add(size_t index, const MessageFields& fields,
-                      std::string_view text, std::vector<Failure>* failures) {
+void OrderedSink::Add(size_t index, std::string_view folder,
+                      OutgoingMessage& message,
+                      std::vector<Failure>* failures) {
+  const std::string_view number = message.Fields().MessageNumber;
   std::lock_guard<std::mutex> lock(mu_);
   if (!Open()) return;
   if (index == turn_) {
     WriteKept(index, failures);
-    if (Open()) Write(fields, text, failures);
+    if (!Open()) return;
+    std::string& name = name_;
+    name.assign(number).append(message.Suffix());
+    Write(folder, name, message.Text(), failures);
     return;
   }
   std::unique_ptr<Kept>& kept = kept_[index];
-  if (!kept) kept = std::make_unique<Kept>();
-  MessageFields& f = kept->Fields.emplace_back();
-  f.MessageNumber = fields.MessageNumber;
-  f.SenderId = fields.SenderId;
-  f.HandleName = fields.HandleName;
-  f.Subject = fields.Subject;
-  f.MessageDate = fields.MessageDate;
-  f.MessageTime = fields.MessageTime;
-  f.ReplyNumber = fields.ReplyNumber;
-  kept->Texts.append(text);
-  kept->Ends.push_back(kept->Texts.size());
+  if (!kept) {
+    kept = std::make_unique<Kept>();
+    kept->Folder = folder;
+  }
+  kept->Numbers.append(number).append(message.Suffix());
+  kept->NumberEnds.push_back(kept->Numbers.size());
+  kept->Texts.append(message.Text());
+  kept->TextEnds.push_back(kept->Texts.size());
 }
 
 void OrderedSink::LogDone(size_t index, std::vector<Failure>* failures) {
@@ -57,12 +63,13 @@ void OrderedSink::WriteKept(size_t index, std::vector<Failure>* failures) {
   if (it == kept_.end()) return;
   const std::unique_ptr<Kept> kept = std::move(it->second);
   kept_.erase(it);
-  size_t begin = 0;
-  for (size_t i = 0; i < kept->Ends.size() && Open(); ++i) {
-    Write(kept->Fields[i],
-          std::string_view(kept->Texts).substr(begin, kept->Ends[i] - begin),
-          failures);
-    begin = kept->Ends[i];
+  const std::string_view numbers(kept->Numbers), texts(kept->Texts);
+  size_t number = 0, text = 0;
+  for (size_t i = 0; i < kept->TextEnds.size() && Open(); ++i) {
+    Write(kept->Folder, numbers.substr(number, kept->NumberEnds[i] - number),
+          texts.substr(text, kept->TextEnds[i] - text), failures);
+    number = kept->NumberEnds[i];
+    text = kept->TextEnds[i];
   }
 }
 

@@ -26,27 +26,31 @@ class OrderedSink : public MessageSink {
  protected:
   // Whether the output still takes messages; false after a failure.
   virtual bool Open() const = 0;
-  // Writes one message, in its turn, with the lock held. A failure is added
-  // to *failures.
-  virtual void Write(const MessageFields& fields, std::string_view text,
-                     std::vector<Failure>* failures) = 0;
+  // Writes one message, in its turn, with the lock held: the message
+  // `text` of the log whose .eml folder is `folder`, where its file is
+  // `number` and its suffix ("00101", "00101-2"). A failure is added to
+  // *failures.
+  virtual void Write(std::string_view folder, std::string_view number,
+                     std::string_view text, std::vector<Failure>* failures) = 0;
 
  private:
   class Part;
-  // Messages of one log, kept until its turn, each with its fields.
+  // Messages of one log, kept until its turn.
   struct Kept {
-    std::vector<MessageFields> Fields;  // without their bodies
-    std::string Texts;
-    std::vector<size_t> Ends;  // where each message of Texts ends
+    std::string Folder;
+    std::string Numbers, Texts;
+    // Where each message's number and text end in Numbers and Texts.
+    std::vector<size_t> NumberEnds, TextEnds;
   };
 
-  void Add(size_t index, const MessageFields& fields, std::string_view text,
+  void Add(size_t index, std::string_view folder, OutgoingMessage& message,
            std::vector<Failure>* failures);
   // Writes what was kept for log `index`. REQUIRES: mu_ held.
   void WriteKept(size_t index, std::vector<Failure>* failures);
 
   std::mutex mu_;
-  size_t turn_ = 0;  // the log whose messages go straight through
+  size_t turn_ = 0;   // the log whose messages go straight through
+  std::string name_;  // reused from message to message
   std::map<size_t, std::unique_ptr<Kept>> kept_;
 };
 

@@ -38,6 +38,9 @@ struct LogReport {
   std::string Encoding;
   // The user stopped the run at this log's not-a-log question.
   bool StoppedRun = false;
+  // The log grew while it was read: what came after its reading began was
+  // left out.
+  bool GrewWhileRead = false;
 };
 
 // What became of one of the run's outputs beside the .eml folders.

@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -71,25 +69,6 @@ struct Case {
   bool Html = false;            // the HTML archive too
 };
 
-// A Maildir message's name holds the time and the process; what stays from
-// run to run is its place in the delivery order, the count after "Q".
-std::map<std::string, std::string> InDeliveryOrder(
-    const std::map<std::string, std::string>& files) {
-  std::map<std::string, std::string> out;
-  for (const auto& [name, bytes] : files) {
-    const size_t q = name.find('Q');
-    if (name.rfind("md/new/", 0) == 0 && q != std::string::npos) {
-      const int count = std::atoi(name.c_str() + q + 1);
-      char key[32];
-      std::snprintf(key, sizeof key, "md/new/%08d", count);
-      out[key] = bytes;
-    } else {
-      out[name] = bytes;
-    }
-  }
-  return out;
-}
-
 // What one run left: the folder's files and what the user was told, with
 // the folder's own path taken out.
 struct Outcome {
@@ -142,7 +121,9 @@ Outcome RunCase(const Case& c, int jobs) {
     user.Answers.assign(c.Answers.begin(), c.Answers.end());
     result = RunConversion(logs, options, user, user);
   }
-  out.Files = InDeliveryOrder(testing::FilesUnder(dir.Path()));
+  // A Maildir message's name comes from the message, so runs with and
+  // without workers name it alike.
+  out.Files = testing::FilesUnder(dir.Path());
   out.Events = user.Events;
   for (const Failure& f : result.Failures)
     out.Failures.push_back(Relative(
@@ -301,9 +282,13 @@ TEST(SchedulerTest, TheCasesShowWhatTheyAreAbout) {
   for (const auto& [name, bytes] : cancelled.Files)
     EXPECT_NE(name.substr(0, 3), "cc/") << "converted after the cancel";
   const Outcome utf8 = RunCase(cases[5], 3);
-  ASSERT_TRUE(utf8.Files.count("md/new/00000001"));
-  EXPECT_NE(utf8.Files.at("md/new/00000001").find("charset=UTF-8"),
-            std::string::npos);
+  size_t delivered = 0;
+  for (const auto& [name, bytes] : utf8.Files) {
+    if (!name.starts_with("md/new/")) continue;
+    ++delivered;
+    EXPECT_NE(bytes.find("charset=UTF-8"), std::string::npos) << name;
+  }
+  EXPECT_GT(delivered, 0u);
 }
 
 }  // namespace

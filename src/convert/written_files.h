@@ -37,11 +37,21 @@ class WrittenFiles {
   bool Contains(std::string_view name) const;
   // Adds `name`, written with bytes of Fingerprint(bytes) `fingerprint`.
   void Add(std::string_view name, uint64_t fingerprint);
+  // Adds `name`, the name of number `n` of the names of `base` (1 for
+  // `base` itself, 2 for its "-2" name and so on).
+  void Add(std::string_view base, int n, std::string_view name,
+           uint64_t fingerprint);
   // Whether the file `name` may hold bytes of `fingerprint`: false only
   // when the run wrote other bytes under that name, so that a message that
   // repeats a number is compared only with the files it may be, not read
   // back against every one of them.
   bool MayHold(std::string_view name, uint64_t fingerprint) const;
+
+  // The number of the first of the names of `base` that a message of
+  // `fingerprint` may go to or be in: the names before it were all written
+  // by the run, with other bytes. So a number that repeats N times is
+  // looked up once a message, not N times.
+  int FirstCandidate(std::string_view base, uint64_t fingerprint) const;
 
   static uint64_t Fingerprint(std::string_view bytes);
 
@@ -50,23 +60,37 @@ class WrittenFiles {
   // that share a key, which is most unlikely, only make the later one look
   // taken, so it gets a name of its own: nothing is lost.
   static uint64_t Key(std::string_view name);
-  void Grow();
+
+  struct Slot {
+    uint64_t key = 0;
+    uint64_t value = 0;
+  };
+  // An open-addressing table of keys, a power of two long and at most half
+  // full: sixteen bytes per slot and no allocation per file.
+  struct Table {
+    std::vector<Slot> entries;
+    size_t used = 0;
+    // The slot of `key`: the one that holds it, or the free one where it
+    // would go.
+    size_t Find(uint64_t key) const;
+    const Slot* Lookup(uint64_t key) const;
+    // The slot of `key`, added with `value` when it was not there.
+    Slot& Add(uint64_t key, uint64_t value);
+    void Clear();
+    void Grow();
+  };
 
   uint64_t folder_ = 0;
   bool has_folder_ = false;
   bool forgotten_ = false;
-  struct Slot {
-    uint64_t key = 0;
-    uint64_t fingerprint = 0;
-  };
-  // The slot of `key`: the one that holds it, or the free one where it
-  // would go.
-  size_t Find(uint64_t key) const;
-
-  // An open-addressing table of keys, a power of two long and at most half
-  // full: sixteen bytes per slot and no allocation per file.
-  std::vector<Slot> slots_;
-  size_t used_ = 0;
+  // Each name written, with the fingerprint of its bytes.
+  Table names_;
+  // For the names of a base written with a number from 2: the first number
+  // not written yet, after an unbroken row of written names from 1, by the
+  // base's key; and the number each fingerprint was written under first, by
+  // a key of base and fingerprint.
+  Table next_numbers_;
+  Table numbers_;
   // The folders the run wrote into and left.
   std::vector<uint64_t> left_;
 };

@@ -44,6 +44,38 @@ TEST(WrittenFilesTest, AFileMayHoldOnlyTheBytesWrittenIntoIt) {
   EXPECT_TRUE(files.MayHold("00001.eml", two));
 }
 
+// A number that repeats with other bytes each time: the search for a name
+// starts past the names the run wrote, and a message written before is
+// found under the name it went to.
+TEST(WrittenFilesTest, TheSearchStartsAtTheFirstNameTheMessageMayTake) {
+  WrittenFiles files;
+  files.SetFolder(1);
+  auto print = [](int i) {
+    return WrittenFiles::Fingerprint("message " + std::to_string(i));
+  };
+  auto name = [](int n) {
+    return n == 1 ? std::string("00001.eml")
+                  : "00001-" + std::to_string(n) + ".eml";
+  };
+  EXPECT_EQ(files.FirstCandidate("00001.eml", print(1)), 1);
+  files.Add("00001.eml", 1, name(1), print(1));
+  EXPECT_EQ(files.FirstCandidate("00001.eml", print(1)), 1);
+  EXPECT_EQ(files.FirstCandidate("00001.eml", print(2)), 2);
+  for (int n = 2; n <= 1000; ++n) files.Add("00001.eml", n, name(n), print(n));
+  EXPECT_EQ(files.FirstCandidate("00001.eml", print(1001)), 1001);
+  EXPECT_EQ(files.FirstCandidate("00001.eml", print(500)), 500);
+  EXPECT_EQ(files.FirstCandidate("00001.EML", print(1)), 1);
+  // A name the run did not write breaks the row: the search goes on from
+  // there, where a file left by an earlier visit may hold the message.
+  files.Add("00001.eml", 1002, name(1002), print(1002));
+  EXPECT_EQ(files.FirstCandidate("00001.eml", print(1003)), 1001);
+  EXPECT_EQ(files.FirstCandidate("00001.eml", print(1002)), 1002);
+  // Other names, and other folders, have rows of their own.
+  EXPECT_EQ(files.FirstCandidate("00002.eml", print(2)), 1);
+  files.SetFolder(2);
+  EXPECT_EQ(files.FirstCandidate("00001.eml", print(1001)), 1);
+}
+
 TEST(WrittenFilesTest, FingerprintsTellBytesApart) {
   // Same bytes, same print; a byte more, less or changed, another one.
   const std::string bytes = "From: a\r\n\r\nbody\r\n";

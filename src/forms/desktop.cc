@@ -4,6 +4,6 @@
 
 namespace plimber {
 
-void OpenWithDesktop(const QUrl& url) { QDesktopServices::openUrl(url); }
+bool OpenWithDesktop(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 }  // namespace plimber

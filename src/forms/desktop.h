@@ -8,11 +8,12 @@
 
 namespace plimber {
 
-using OpenUrlFunction = std::function<void(const QUrl&)>;
+// Returns false when the system has nothing that opens the link.
+using OpenUrlFunction = std::function<bool(const QUrl&)>;
 
-// Hands the link to the desktop (QDesktopServices); the outcome is not
-// examined.
-void OpenWithDesktop(const QUrl& url);
+// Hands the link to the desktop (QDesktopServices). True once a program
+// has taken it; what that program makes of it is not known.
+bool OpenWithDesktop(const QUrl& url);
 
 }  // namespace plimber
 

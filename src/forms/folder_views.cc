@@ -1,8 +1,8 @@
 #include "forms/folder_views.h"
 
 #include <QDir>
-#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QIcon>
 #include <QStorageInfo>
 
 namespace plimber {
@@ -103,8 +103,11 @@ void FolderTree::rebuild() {
       break;
   }
 
-  QFileIconProvider icons;
-  const QIcon folder_icon = icons.icon(QFileIconProvider::Folder);
+  // The folder list's own pictures, the same on every system: the folders
+  // on the way to the one shown are open. Windows' own come through
+  // SHGetStockIconInfo, which Wine answers without a picture.
+  const QIcon open_icon(QStringLiteral(":/icons/folder_open.ico"));
+  const QIcon folder_icon(QStringLiteral(":/icons/folder.ico"));
   QTreeWidgetItem* parent = nullptr;
   QTreeWidgetItem* current = nullptr;
   for (const QString& folder : chain) {
@@ -112,7 +115,7 @@ void FolderTree::rebuild() {
     auto* item =
         new QTreeWidgetItem(QStringList(name.isEmpty() ? folder : name));
     item->setData(0, kPathRole, folder);
-    item->setIcon(0, folder_icon);
+    item->setIcon(0, open_icon);
     item->setToolTip(0, folder);
     if (parent == nullptr)
       addTopLevelItem(item);

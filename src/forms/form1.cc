@@ -13,6 +13,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -60,11 +62,47 @@ void GrowToFit(QWidget* control) {
   control->setGeometry(area);
 }
 
+// Draws a selected entry as a list box of Windows does: in the palette's
+// selection colours, whether or not the list has the focus. The styles
+// draw their own otherwise, and Wine's for a list without the focus is
+// hardly to be told from the light blue.
+class SelectionInHighlight : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem entry(option);
+    initStyleOption(&entry, index);
+    if (entry.state & QStyle::State_Selected) {
+      const QPalette::ColorGroup group = entry.state & QStyle::State_Enabled
+                                             ? QPalette::Active
+                                             : QPalette::Disabled;
+      entry.backgroundBrush = entry.palette.brush(group, QPalette::Highlight);
+      entry.palette.setColor(
+          QPalette::Text,
+          entry.palette.color(group, QPalette::HighlightedText));
+      entry.state &= ~QStyle::State_Selected;
+    }
+    const QWidget* view = option.widget;
+    QStyle* style = view != nullptr ? view->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &entry, painter, view);
+  }
+};
+
 void MakeLightBlue(QWidget* widget) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Base, kLightBlue);
   palette.setColor(QPalette::Button, kLightBlue);
+  // The selected logs stay in the selection's colour when the list loses
+  // the focus.
+  for (const QPalette::ColorRole role :
+       {QPalette::Highlight, QPalette::HighlightedText})
+    palette.setColor(QPalette::Inactive, role,
+                     palette.color(QPalette::Active, role));
   widget->setPalette(palette);
+  if (auto* view = qobject_cast<QAbstractItemView*>(widget))
+    view->setItemDelegate(new SelectionInHighlight(view));
 }
 
 }  // namespace
@@ -84,8 +122,11 @@ Form1::Form1(Settings& settings, Form1Services services, QWidget* parent)
   InstallJapaneseQtTexts(*QCoreApplication::instance());
   setWindowTitle(QStringLiteral("   ZEBB-2 (Plimber)"));
   setWindowIcon(WindowIcon());
-  // A fixed frame without minimize and maximize boxes.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+  // A fixed frame without minimize and maximize boxes: on Windows without a
+  // sizing border, and the window managers that look at the size hints
+  // offer no maximize either.
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint |
+                 Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   // The font of the Options and About windows, set before the controls that
   // are sized to it.
@@ -112,16 +153,22 @@ void Form1::load() {
   createToolBar();
   services_.choose_settings_path(settings_);
   platform::FileError error;
-  bool cut = false;
-  if (!ReadSettings(settings_, &error, &cut)) {
+  SettingsNotes notes;
+  if (!ReadSettings(settings_, &error, &notes)) {
     startup_problems_ << tr("設定ファイル「%1」を読めませんでした。"
                             "既定の設定で始めます。\n理由: %2")
                              .arg(settingsPath(), settingsReason(error));
   }
-  if (cut) {
+  if (notes.OnlyStartRead) {
     startup_problems_ << tr("設定ファイル「%1」の先頭だけを読みました。\n"
                             "理由: 設定ファイルとしては大きすぎます。"
                             "設定は先頭の 6 行から読み取りました。")
+                             .arg(settingsPath());
+  }
+  if (notes.NoDirNameLength) {
+    startup_problems_ << tr("設定ファイル「%1」の 2 行目 [DirName]= に"
+                            "フォルダ名の文字数がありません。\n"
+                            "文字数は 3 にしました。")
                              .arg(settingsPath());
   }
   optionsWindow();
@@ -239,6 +286,13 @@ void Form1::createMenus() {
         handler == &Form1::optionClick)
       run_commands_ << action;
   };
+  // F10 reaches the menu bar, as on Windows, where Alt alone does too (the
+  // style's own); it opens the first menu.
+  auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  connect(f10, &QShortcut::activated, this, [this] {
+    if (!menuBar()->actions().isEmpty())
+      menuBar()->setActiveAction(menuBar()->actions().constFirst());
+  });
   QMenu* file = menuBar()->addMenu(tr("file"));
   file->setObjectName(QStringLiteral("file"));
   // A menu opens as a window of its own: it takes the window's font.
@@ -483,7 +537,11 @@ void Form1::helphtmlClick() {
                            .arg(QDir::toNativeSeparators(page)));
     return;
   }
-  services_.open_url(QUrl::fromLocalFile(page));
+  if (!services_.open_url(QUrl::fromLocalFile(page))) {
+    warn(tr(" help!!"), tr("ヘルプファイル「%1」を開けませんでした。\n"
+                           "理由: ページを開くプログラムが見つかりません。")
+                            .arg(QDir::toNativeSeparators(page)));
+  }
 }
 
 void Form1::iniFileClick() {

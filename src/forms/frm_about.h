@@ -12,6 +12,7 @@
 class QKeyEvent;
 class QLabel;
 class QPaintEvent;
+class QShowEvent;
 class QPushButton;
 
 namespace plimber {
@@ -26,15 +27,16 @@ class FrmAbout : public QWidget {
   explicit FrmAbout(OpenUrlFunction open_url = OpenWithDesktop);
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   QLabel* addLabel(const char* name, const QString& text, int left, int top,
                    int width, int height);
+  // A link that calls `click` when it is clicked or Enter is pressed on it.
   QLabel* addLink(const char* name, const QString& text, int left, int top,
-                  int width, int height);
+                  int width, int height, void (FrmAbout::*click)());
   void widenToFit();
   void Label1Click();
   void lblDisclaimerClick();

@@ -7,8 +7,9 @@
 #include <limits>
 #include <string>
 
-#include "forms/escape_key.h"
+#include "forms/dialog_keys.h"
 #include "forms/japanese_font.h"
+#include "forms/japanese_lines.h"
 #include "forms/length_box.h"
 #include "forms/message_box.h"
 #include "forms/twips.h"
@@ -91,13 +92,11 @@ FrmOptions::FrmOptions(Settings& settings, OptionsHost& host)
 void FrmOptions::createControls() {
   auto section = [this](const char* name, int left, int top, int width,
                         int height) {
-    auto* label = new QLabel(this);
+    // Its lines break where a phrase ends.
+    auto* label = new PhraseLabel(this);
     label->setObjectName(QLatin1String(name));
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setWordWrap(true);
-    // Keeps wrapped lines off the border.
+    // Keeps the lines off the border.
     label->setMargin(2);
     label->setGeometry(TwipsRect(*this, left, top, width, height));
     return label;
@@ -115,7 +114,8 @@ void FrmOptions::createControls() {
                        int width) {
     auto* b = new QPushButton(text, this);
     b->setObjectName(QLatin1String(name));
-    // Enter in the box must not press a button behind the user's back.
+    // Enter presses the button that has the focus (keyPressEvent), never
+    // one behind the user's back from the box.
     b->setAutoDefault(false);
     b->setGeometry(TwipsRect(*this, left, top, width, 315));
     return b;
@@ -168,8 +168,16 @@ void FrmOptions::TakeDefaultDir() {
   reportIfFailed(WriteSettings(settings_, &error), error);
 }
 
+void FrmOptions::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // However it is opened, the window starts in its first box.
+  combo1_->setFocus(Qt::OtherFocusReason);
+}
+
 void FrmOptions::keyPressEvent(QKeyEvent* event) {
-  if (!PressCancelOnEscape(event, cmd_cancel_)) QWidget::keyPressEvent(event);
+  if (!PressCancelOnEscape(event, cmd_cancel_) &&
+      !PressFocusedButtonOnEnter(event, this))
+    QWidget::keyPressEvent(event);
 }
 
 void FrmOptions::cmdOKClick() {

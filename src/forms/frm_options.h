@@ -13,6 +13,7 @@
 #include "platform/file.h"
 
 class QKeyEvent;
+class QShowEvent;
 class QLabel;
 class QPushButton;
 
@@ -49,6 +50,7 @@ class FrmOptions : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void createControls();

@@ -1,20 +1,26 @@
 #include "forms/screenshots.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
+#include <vector>
 
-#include <QListWidget>
-
+#include "convert/failure.h"
 #include "convert/log_conversion.h"
 #include "forms/folder_views.h"
 #include "forms/form1.h"
+#include "platform/command_line.h"
+#include "platform/path.h"
 
 namespace plimber {
 namespace {
@@ -43,11 +49,15 @@ QPixmap Picture(QWidget& widget) {
   return widget.grab();
 }
 
-bool Save(QWidget& widget, const QString& path, QString* error) {
-  Settle(widget);
+bool SaveNow(QWidget& widget, const QString& path, QString* error) {
   if (Picture(widget).save(path, "PNG")) return true;
   *error = QDir::toNativeSeparators(path) + QStringLiteral(": cannot write");
   return false;
+}
+
+bool Save(QWidget& widget, const QString& path, QString* error) {
+  Settle(widget);
+  return SaveNow(widget, path, error);
 }
 
 bool Shoot(QWidget& widget, const QString& path, QString* error) {
@@ -57,41 +67,121 @@ bool Shoot(QWidget& widget, const QString& path, QString* error) {
   return Save(widget, path, error);
 }
 
-// The question is asked as a run asks it; the picture is taken while it
-// waits for its answer, and closing it answers Cancel.
+// A box as `open` brings it up; the picture is taken while it waits for
+// its answer, and closing it answers Cancel. All of it happens in the box's
+// own event loop, from timers: a loop of events run inside that one would
+// leave it asleep under Wine once the box is closed.
+bool ShootBox(const std::function<void()>& open, const QString& path,
+              QString* error) {
+  bool saved = false;
+  QPointer<QWidget> box;
+  QElapsedTimer waited;
+  waited.start();
+  QElapsedTimer shown;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (box == nullptr) {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal != nullptr && modal->isVisible()) {
+        box = modal;
+        shown.start();
+      } else if (waited.elapsed() > 30000) {
+        look.stop();  // a box that never comes
+      }
+      return;
+    }
+    // Mapped, placed and drawn, as Settle waits for a window.
+    if (shown.elapsed() < 500 ||
+        (!box->windowHandle()->isExposed() && shown.elapsed() < 5000))
+      return;
+    look.stop();
+    saved = SaveNow(*box, path, error);
+    box->close();
+  });
+  look.start(20);
+  open();
+  if (!saved && error->isEmpty())
+    *error = QDir::toNativeSeparators(path) + QStringLiteral(": no box");
+  return saved;
+}
+
+// The question is asked as a run asks it.
 bool ShootStartQuestion(Form1& window, const Settings& settings,
                         const QString& path, QString* error) {
   const auto* files = window.findChild<QListWidget*>(QStringLiteral("File1"));
   const std::string name = files != nullptr && files->count() > 0
                                ? files->item(0)->text().toStdString()
                                : std::string();
-  const auto* shown = window.findChild<FolderLabel*>(QStringLiteral("Label1"));
-  const std::string folder =
-      shown != nullptr ? shown->caption().toStdString() : std::string();
-  bool saved = false;
-  QTimer shoot;
-  shoot.setSingleShot(true);
-  QObject::connect(&shoot, &QTimer::timeout, [&] {
-    QWidget* box = QApplication::activeModalWidget();
-    if (box == nullptr) return;
-    saved = Save(*box, path, error);
-    box->close();
-  });
-  shoot.start(0);
-  window.Ask({RunQuestion::Kind::kStart, name,
-              OutputFolderFor(folder, name, settings.DirNameLength), false});
-  if (!saved && error->isEmpty())
-    *error = QDir::toNativeSeparators(path) + QStringLiteral(": no question");
-  return saved;
+  const std::string folder = window.viewedFolder().toStdString();
+  return ShootBox(
+      [&] {
+        window.Ask({RunQuestion::Kind::kStart, name,
+                    OutputFolderFor(folder, name, settings.DirNameLength),
+                    false});
+      },
+      path, error);
+}
+
+// The box at the end of a run that could not convert one log and could
+// not write many message files of another.
+bool ShootFailures(Form1& window, const QString& path, QString* error) {
+  const std::string folder = window.viewedFolder().toStdString();
+  std::vector<Failure> failures;
+  Failure log;
+  log.What = Step::kMakingOutputFolder;
+  log.Path = platform::JoinPath(folder, "gar");
+  log.Why = Reason::kNotAFolderInTheWay;
+  log.SystemText = "File exists";
+  for (int i = 1; i <= 188; ++i) {
+    Failure file;
+    file.What = Step::kWritingMessage;
+    file.Path = platform::JoinPath(
+        platform::JoinPath(folder, "tra"),
+        QStringLiteral("%1.eml").arg(i, 5, 10, QChar('0')).toStdString());
+    file.SystemText = "Permission denied";
+    failures.push_back(std::move(file));
+  }
+  failures.push_back(std::move(log));
+  return ShootBox([&] { window.reportFailures(failures); }, path, error);
+}
+
+// "edit" on the first file with an editor that is not there: one the user
+// chose once, in a folder beside the settings file, and took away since.
+bool ShootEditorFailure(Form1& window, Settings& preferences,
+                        const QString& path, QString* error) {
+  const std::string editor = preferences.EditorCommand;
+  const std::string& settings = preferences.SettingsPath;
+  const size_t cut = platform::LastSeparator(settings);
+#ifdef Q_OS_WIN
+  constexpr char kName[] = "editor.exe";
+#else
+  constexpr char kName[] = "editor";
+#endif
+  preferences.EditorCommand =
+      platform::QuoteForCommand(platform::JoinPath(
+          platform::JoinPath(
+              cut == std::string::npos ? "." : settings.substr(0, cut),
+              "エディタ"),
+          kName)) +
+      " ";
+  QListWidget* files = window.findChild<QListWidget*>(QStringLiteral("File1"));
+  if (files != nullptr && files->count() > 0) {
+    files->clearSelection();
+    files->item(0)->setSelected(true);
+  }
+  const bool shot = ShootBox([&] { window.OpenInEditor(); }, path, error);
+  preferences.EditorCommand = editor;
+  return shot;
 }
 
 }  // namespace
 
-bool WriteScreenshots(Form1& window, const Settings& settings,
-                      const QString& folder, QString* error) {
+bool WriteScreenshots(Form1& window, Settings& settings, const QString& folder,
+                      QString* error) {
   // Each picture is taken with its window in front, the ones before it
   // left open where the system put them.
   const QDir out(folder);
+  QAction* help = window.findChild<QAction*>(QStringLiteral("helphtml"));
   return Shoot(window, out.filePath(QStringLiteral("screenshot-main.png")),
                error) &&
          Shoot(*window.optionsWindow(),
@@ -100,7 +190,16 @@ bool WriteScreenshots(Form1& window, const Settings& settings,
                out.filePath(QStringLiteral("screenshot-about.png")), error) &&
          ShootStartQuestion(
              window, settings,
-             out.filePath(QStringLiteral("screenshot-question.png")), error);
+             out.filePath(QStringLiteral("screenshot-question.png")), error) &&
+         ShootFailures(window,
+                       out.filePath(QStringLiteral("screenshot-failures.png")),
+                       error) &&
+         ShootEditorFailure(
+             window, settings,
+             out.filePath(QStringLiteral("screenshot-editor.png")), error) &&
+         (help == nullptr ||
+          ShootBox([help] { help->trigger(); },
+                   out.filePath(QStringLiteral("screenshot-help.png")), error));
 }
 
 }  // namespace plimber

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QSet>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -26,6 +27,7 @@
 #include "convert/failure.h"
 #include "convert/outputs.h"
 #include "forms/form1.h"
+#include "forms/japanese_lines.h"
 #include "forms/question_texts.h"
 #include "platform/command_line.h"
 #include "platform/file.h"
@@ -40,7 +42,10 @@ class BoxAnswers : public QObject {
  public:
   struct Box {
     QString title;
+    // Its text without the line breaks the box makes, and as drawn; the
+    // text of its details.
     QString text;
+    QString shown;
     QString details;
     // Whether it stood in front of the main window, on screen already.
     bool overShownWindow;
@@ -65,7 +70,8 @@ class BoxAnswers : public QObject {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;
     const QWidget* owner = box->parentWidget();
-    boxes << Box{box->windowTitle(), box->text(), box->detailedText(),
+    boxes << Box{box->windowTitle(), QString(box->text()).remove(kLineBreak),
+                 box->text(), box->detailedText(),
                  owner != nullptr && owner->isVisible() &&
                      owner->windowHandle() != nullptr &&
                      owner->windowHandle()->isExposed()};
@@ -141,6 +147,9 @@ class TestForm1 : public QObject {
   void captionsAndTips();
   void menuCaptionsInOrder();
   void menusOpenFromTheMenuBar();
+  void keysReachTheMenuBar_data();
+  void keysReachTheMenuBar();
+  void selectionKeepsItsColourWithoutTheFocus();
   void lengthBoxFollowsItsText();
   void startUpOpensTheDefaultFolder();
   void startUpFallsBackToHome();
@@ -166,6 +175,8 @@ class TestForm1 : public QObject {
   void chooseEditor();
   void openInEditorStartsOneEditorPerSelectedFile();
   void openInEditorPassesThePathAsOneArgument();
+  void theDefaultEditorIsOneTheSystemHas();
+  void openInEditorReportsAnEditorThatCannotStart_data();
   void openInEditorReportsAnEditorThatCannotStart();
   void helpPage_data();
   void helpPage();
@@ -205,6 +216,8 @@ class TestForm1 : public QObject {
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<Form1> window_;
   bool real_start_ = false;
+  // Whether the system has a program that opens a page.
+  bool opener_ = true;
   QList<QUrl> opened_;
   QList<QStringList> started_;
   int beeps_ = 0;
@@ -228,6 +241,7 @@ void TestForm1::init() {
   writeFile(prog_ + "/qdv.htm", "<html></html>");
   writeSettings(logs_, QStringLiteral("old-editor --flag "));
   real_start_ = false;
+  opener_ = true;
   opened_.clear();
   started_.clear();
   beeps_ = 0;
@@ -249,7 +263,10 @@ bool TestForm1::makeWindow() {
   services.choose_settings_path = [this](Settings& s) {
     s.SettingsPath = Native(prog_ + "/qdv.ini").toStdString();
   };
-  services.open_url = [this](const QUrl& url) { opened_ << url; };
+  services.open_url = [this](const QUrl& url) {
+    opened_ << url;
+    return opener_;
+  };
   if (!real_start_) {
     services.start_process = [this](const QString& program,
                                     const QStringList& arguments, QString*) {
@@ -487,6 +504,83 @@ void TestForm1::menusOpenFromTheMenuBar() {
   QTRY_COMPARE(window_->statusText(1), QStringLiteral("end"));
 }
 
+void TestForm1::keysReachTheMenuBar_data() {
+  QTest::addColumn<bool>("alt");
+  QTest::newRow("F10") << false;
+  // Where the style navigates the menu bar with Alt: on Windows.
+  QTest::newRow("Alt alone") << true;
+}
+
+// From the file list, as a user of Windows reaches the menus without the
+// mouse: the menu bar's first title, then Right to the next.
+void TestForm1::keysReachTheMenuBar() {
+  QFETCH(bool, alt);
+  writeFile(logs_ + "/a.log", "x");
+  QVERIFY(makeWindow());
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QMenuBar* bar = window_->menuBar();
+  if (alt && !bar->style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation,
+                                      nullptr, bar))
+    QSKIP("this system's style does not take Alt to the menu bar");
+  auto* file1 = control<QListWidget>("File1");
+  file1->setFocus();
+  QTRY_VERIFY(file1->hasFocus());
+  if (alt) {
+    QTest::keyPress(file1, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(file1, Qt::Key_Alt, Qt::NoModifier);
+  } else {
+    QTest::keyClick(file1, Qt::Key_F10);
+  }
+  QTRY_COMPARE(bar->activeAction(), bar->actions().constFirst());
+  // The keys now move along the menu bar, whether "file" is open or not.
+  QWidget* keys = QApplication::activePopupWidget() != nullptr
+                      ? QApplication::activePopupWidget()
+                      : static_cast<QWidget*>(bar);
+  QTest::keyClick(keys, Qt::Key_Right);
+  QTRY_COMPARE(bar->activeAction(), bar->actions().at(1));
+  QTest::keyClick(QApplication::activePopupWidget() != nullptr
+                      ? QApplication::activePopupWidget()
+                      : static_cast<QWidget*>(bar),
+                  Qt::Key_Escape);
+}
+
+// A selected log keeps its colour when another control has the focus:
+// drawn in the palette's selection colour, which stands apart from the
+// light blue.
+void TestForm1::selectionKeepsItsColourWithoutTheFocus() {
+  for (const char* name : {"a.log", "b.log"})
+    writeFile(logs_ + "/" + name, "x");
+  QVERIFY(makeWindow());
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  auto* file1 = control<QListWidget>("File1");
+  select({"b.log"});
+  control<QWidget>("Dir1")->setFocus();
+  QTRY_VERIFY(!file1->hasFocus());
+  const QRect entry = file1->visualItemRect(file1->item(1));
+  const QImage drawn = file1->viewport()->grab().toImage();
+  // Right of the name, inside the entry.
+  const QPoint inside(entry.right() - 4, entry.center().y());
+  QCOMPARE(QColor(drawn.pixel(inside * drawn.devicePixelRatio())),
+           file1->palette().color(QPalette::Inactive, QPalette::Highlight));
+  for (const char* name : {"File1", "Dir1", "Drive1"}) {
+    const QPalette palette = control<QWidget>(name)->palette();
+    for (const QPalette::ColorRole role :
+         {QPalette::Highlight, QPalette::HighlightedText})
+      QCOMPARE(palette.color(QPalette::Inactive, role),
+               palette.color(QPalette::Active, role));
+    // Far from the light blue behind the entries.
+    const QColor selected =
+        palette.color(QPalette::Inactive, QPalette::Highlight);
+    const QColor base = palette.color(QPalette::Inactive, QPalette::Base);
+    const int distance = qAbs(selected.red() - base.red()) +
+                         qAbs(selected.green() - base.green()) +
+                         qAbs(selected.blue() - base.blue());
+    QVERIFY2(distance >= 120,
+             qPrintable(QStringLiteral("%1: %2 on %3")
+                            .arg(name, selected.name(), base.name())));
+  }
+}
+
 // The list of the box highlights the item its text names, at start-up and
 // as the user types.
 void TestForm1::lengthBoxFollowsItsText() {
@@ -575,6 +669,13 @@ void TestForm1::settingsProblemsAreTold_data() {
              "理由: 設定ファイルとしては大きすぎます。"
              "設定は先頭の 6 行から読み取りました。")
       << 7;
+  QTest::newRow("no number in line 2")
+      << "no number"
+      << QStringLiteral(
+             "設定ファイル「FILE」の 2 行目 [DirName]= に"
+             "フォルダ名の文字数がありません。\n"
+             "文字数は 3 にしました。")
+      << 3;
 }
 
 void TestForm1::settingsProblemsAreTold() {
@@ -585,6 +686,11 @@ void TestForm1::settingsProblemsAreTold() {
   if (problem == "folder") {
     QVERIFY(QFile::remove(settings));
     QVERIFY(QDir().mkdir(settings));
+  } else if (problem == "no number") {
+    // The lines out of order: line 2 holds the editor.
+    const std::string text = "[DefaultDir]=" + Native(logs_).toStdString() +
+                             "\r\n[Editor]=ed \r\n[DirName]=7\r\n";
+    writeFile(settings, QByteArray(text.data(), text.size()));
   } else {
     // Five good lines, then far more than a settings file holds.
     const std::string text = "[DefaultDir]=" + Native(logs_).toStdString() +
@@ -931,8 +1037,9 @@ void TestForm1::theFailureBoxLeadsWithTheLogsThatFailed() {
   QCOMPARE(lines.size(), 5);
   QCOMPARE(lines[0],
            QStringLiteral("変換できなかったログがあります（1 件）。"));
-  QCOMPARE(lines[1], QStringLiteral(
-                         "書き込めなかったメッセージファイルがあります（188 件）。"));
+  QCOMPARE(lines[1],
+           QStringLiteral(
+               "書き込めなかったメッセージファイルがあります（188 件）。"));
   QVERIFY2(lines[3].startsWith(QStringLiteral("・作成ディレクトリ「") +
                                Native(logs_ + "/gar")),
            qPrintable(lines[3]));
@@ -1200,11 +1307,73 @@ void TestForm1::openInEditorPassesThePathAsOneArgument() {
   QVERIFY(!QFileInfo::exists(QDir::current().filePath("pwned")));
 }
 
+// "z" in the settings: on Windows the Windows folder's write.exe where it
+// is there, else Notepad (here: a Windows folder without write.exe); the
+// Options window shows the editor in use, and "edit" starts it.
+void TestForm1::theDefaultEditorIsOneTheSystemHas() {
+  writeFile(logs_ + "/a.log", "x");
+  writeSettings(logs_, QStringLiteral("z"));
+  QVERIFY(makeWindow());
+  const QString editor = QString::fromStdString(settings_->EditorCommand);
+#ifdef Q_OS_WIN
+  QVERIFY2(
+      editor.endsWith(QStringLiteral("\\notepad.exe "), Qt::CaseInsensitive),
+      qPrintable(editor));
+  QVERIFY(QFileInfo(editor.trimmed()).isFile());
+#else
+  QCOMPARE(editor, QStringLiteral("xdg-open "));
+#endif
+  QCOMPARE(window_->optionsWindow()->findChild<QLabel*>("Label3")->text(),
+           QStringLiteral("★★%1★★").arg(editor));
+  select({"a.log"});
+  trigger("edit");
+  QCOMPARE(started_,
+           QList<QStringList>({{editor.trimmed(), Native(logs_ + "/a.log")}}));
+}
+
+void TestForm1::openInEditorReportsAnEditorThatCannotStart_data() {
+  QTest::addColumn<QString>("editor");  // under the test's folder: TEMP/
+  QTest::addColumn<QString>("reason");  // EDITOR: the program as named
+  QTest::newRow("not there") << "TEMP/no-such-editor "
+                             << "プログラム「EDITOR」が見つかりません。";
+  QTest::newRow("not on the search path")
+      << "no-such-editor-of-plimber "
+      << "プログラム「EDITOR」が見つかりません。";
+  QTest::newRow("a folder")
+      << "TEMP/tools "
+      << "「EDITOR」はフォルダで、プログラムではありません。";
+  QTest::newRow("not a program") << "TEMP/tools/notes.txt "
+                                 << "「EDITOR」はプログラムではありません。";
+#ifndef Q_OS_WIN
+  QTest::newRow("not allowed to run")
+      << "TEMP/tools/editor.sh "
+      << "プログラム「EDITOR」の実行が許可されていません。";
+  QTest::newRow("a quote not closed")
+      << "\"TEMP/tools/ed "
+      << "コマンドの二重引用符（\"）が閉じていません。";
+#endif
+  QTest::newRow("no editor") << " "
+                             << "エディタが指定されていません。";
+}
+
+// Started for real: the reason is the window's own, in Japanese, naming the
+// program.
 void TestForm1::openInEditorReportsAnEditorThatCannotStart() {
+  QFETCH(QString, editor);
+  QFETCH(QString, reason);
   for (const char* name : {"a.log", "b.log"})
     writeFile(logs_ + "/" + name, "x");
-  const QString missing = temp_->filePath(QStringLiteral("no-such-editor"));
-  writeSettings(logs_, missing + " ");
+  const QString tools = temp_->filePath(QStringLiteral("tools"));
+  QVERIFY(QDir().mkpath(tools));
+  writeFile(tools + "/notes.txt", "shopping: seeds\r\n");
+  // A program to the eye, but not marked as one that may be run.
+  writeFile(tools + "/editor.sh", "#!/bin/sh\n");
+  QVERIFY(QFile::setPermissions(tools + "/notes.txt",
+                                QFile::ReadOwner | QFile::WriteOwner |
+                                    QFile::ExeOwner | QFile::ReadOther |
+                                    QFile::ExeOther));
+  editor = Native(editor.replace(QLatin1String("TEMP/"), temp_->path() + "/"));
+  writeSettings(logs_, editor);
   real_start_ = true;
   QVERIFY(makeWindow());
   select({"a.log", "b.log"});
@@ -1212,29 +1381,41 @@ void TestForm1::openInEditorReportsAnEditorThatCannotStart() {
   trigger("edit");
   QVERIFY(answers.allAnswered());
   QCOMPARE(answers.titles(), QStringList({" Editor!!"}));
-  QVERIFY(answers.boxes[0].text.contains(missing));
-  QVERIFY(answers.boxes[0].text.contains(Native(logs_ + "/a.log")));
+  QString program = editor.trimmed();
+  if (program.startsWith(QLatin1Char('"'))) program.remove(0, 1);
+  reason.replace(QLatin1String("EDITOR"), program);
+  QCOMPARE(answers.boxes[0].text,
+           QStringLiteral("エディタを起動できませんでした。\n\n"
+                          "エディタ: %1\nファイル: %2\n理由: %3\n\n"
+                          "ファイル一覧でエディタのプログラムをダブルクリック"
+                          "すると、呼び出すエディタを変更できます。")
+               .arg(editor.trimmed(), Native(logs_ + "/a.log"), reason));
 }
 
 void TestForm1::helpPage_data() {
   QTest::addColumn<QString>("page");  // where the page is, under the temp
   QTest::addColumn<QString>("programDir");
   QTest::addColumn<bool>("found");
+  QTest::addColumn<bool>("opener");  // the system has a program for it
   QTest::newRow("beside the program") << "prog/qdv.htm"
-                                      << "prog" << true;
+                                      << "prog" << true << true;
 #ifndef Q_OS_WIN
   // Installed on Windows, the page is beside the program.
   QTest::newRow("installed with the data") << "inst/share/plimber/qdv.htm"
-                                           << "inst/bin" << true;
+                                           << "inst/bin" << true << true;
 #endif
   QTest::newRow("missing") << ""
-                           << "inst/bin" << false;
+                           << "inst/bin" << false << true;
+  QTest::newRow("nothing opens it") << "prog/qdv.htm"
+                                    << "prog" << true << false;
 }
 
 void TestForm1::helpPage() {
   QFETCH(QString, page);
   QFETCH(QString, programDir);
   QFETCH(bool, found);
+  QFETCH(bool, opener);
+  opener_ = opener;
   QVERIFY(QFile::remove(prog_ + "/qdv.htm"));
   const QString page_path = temp_->filePath(page);
   if (!page.isEmpty()) {
@@ -1251,7 +1432,16 @@ void TestForm1::helpPage() {
     QCOMPARE(
         opened_,
         QList<QUrl>({QUrl::fromLocalFile(QDir::cleanPath(Native(page_path)))}));
-    QVERIFY(answers.boxes.isEmpty());
+    if (opener) {
+      QVERIFY(answers.boxes.isEmpty());
+    } else {
+      QVERIFY(answers.allAnswered());
+      QCOMPARE(answers.titles(), QStringList({" help!!"}));
+      QCOMPARE(answers.boxes[0].text,
+               QStringLiteral("ヘルプファイル「%1」を開けませんでした。\n"
+                              "理由: ページを開くプログラムが見つかりません。")
+                   .arg(Native(QDir::cleanPath(page_path))));
+    }
   } else {
     QVERIFY(opened_.isEmpty());
     QCOMPARE(answers.titles(), QStringList({" help?"}));

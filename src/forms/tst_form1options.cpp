@@ -12,13 +12,20 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 #include <QWindow>
 #include <QtTest>
 #include <memory>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #include "forms/form1.h"
 #include "platform/locations.h"
@@ -40,6 +47,9 @@ class TestForm1Options : public QObject {
   void closingTheMainWindowClosesTheOthers();
   void optionAndVersionOpenWhereTheSystemPutsThem_data();
   void optionAndVersionOpenWhereTheSystemPutsThem();
+  void optionsStartsInTheLengthBox_data();
+  void optionsStartsInTheLengthBox();
+  void windowsOfAFixedSizeOfferNoMaximize();
 
  private:
   static QString Native(const QString& path) {
@@ -88,7 +98,7 @@ void TestForm1Options::init() {
   services.choose_settings_path = [this](Settings& s) {
     s.SettingsPath = Native(prog_ + "/qdv.ini").toStdString();
   };
-  services.open_url = [](const QUrl&) {};
+  services.open_url = [](const QUrl&) { return true; };
   services.start_process = [](const QString&, const QStringList&, QString*) {
     return true;
   };
@@ -278,6 +288,95 @@ void TestForm1Options::optionAndVersionOpenWhereTheSystemPutsThem() {
           differing += screen.pixel(x, y) != own.pixel(x, y);
       QVERIFY2(differing * 20 < own.width() * own.height(),
                qPrintable(QString::number(differing)));
+    }
+  }
+}
+
+void TestForm1Options::optionsStartsInTheLengthBox_data() {
+  QTest::addColumn<bool>("toolBar");
+  QTest::newRow("option") << false;
+  QTest::newRow("tool bar") << true;
+}
+
+// However the user opens it, the Options window takes the keys, in its
+// length box; and again after "set" has hidden it.
+void TestForm1Options::optionsStartsInTheLengthBox() {
+  QFETCH(bool, toolBar);
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  auto open = [&] {
+    if (!toolBar) {
+      window_->findChild<QAction*>(QStringLiteral("option"))->trigger();
+      return;
+    }
+    auto* bar = window_->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+    QAction* button =
+        window_->findChild<QAction*>(QStringLiteral("Toolbar1_opt"));
+    QVERIFY(bar != nullptr && button != nullptr);
+    QTest::mouseClick(bar->widgetForAction(button), Qt::LeftButton);
+  };
+  FrmOptions* options = window_->optionsWindow();
+  auto* length = options->findChild<QComboBox*>(QStringLiteral("Combo1"));
+  for (int time = 0; time < 2; ++time) {
+    open();
+    QVERIFY(QTest::qWaitForWindowActive(options));
+    QTRY_VERIFY(QApplication::focusWidget() == length ||
+                length->isAncestorOf(QApplication::focusWidget()));
+    // Tab to "set", whose Enter hides the window.
+    auto* set = options->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+    set->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(set, Qt::Key_Return);
+    QVERIFY(!options->isVisible());
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  }
+}
+
+// The main and Options windows have a fixed size by design, and the About
+// window's texts stand on a fixed picture: none offers to maximize, as a
+// fixed dialog of Windows has no maximize box. Under a window manager
+// (tst_form1options_openbox) the manager is asked whether it allows it.
+void TestForm1Options::windowsOfAFixedSizeOfferNoMaximize() {
+  const QList<QWidget*> windows = {window_.get(), window_->optionsWindow(),
+                                   window_->aboutWindow()};
+  for (QWidget* shown : windows) {
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    const QString name = shown->metaObject()->className();
+    QVERIFY2(!(shown->windowFlags() & Qt::WindowMaximizeButtonHint),
+             qPrintable(name));
+    QVERIFY2(!(shown->windowFlags() & Qt::WindowMinimizeButtonHint),
+             qPrintable(name));
+    QCOMPARE(shown->minimumSize(), shown->maximumSize());
+#ifdef Q_OS_WIN
+    // No maximize box and no sizing border.
+    const LONG_PTR style =
+        GetWindowLongPtrW(reinterpret_cast<HWND>(shown->winId()), GWL_STYLE);
+    QVERIFY2(!(style & WS_MAXIMIZEBOX), qPrintable(name));
+    QVERIFY2(!(style & WS_THICKFRAME), qPrintable(name));
+#endif
+    if (QGuiApplication::platformName() == QLatin1String("xcb") &&
+        qEnvironmentVariableIsSet("PLIMBER_WINDOW_MANAGER")) {
+      // What the window manager lets the user do with the window.
+      QStringList allowed;
+      QTRY_VERIFY_WITH_TIMEOUT(
+          [&] {
+            QProcess xprop;
+            xprop.start(QStringLiteral("xprop"),
+                        {QStringLiteral("-id"), QString::number(shown->winId()),
+                         QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+            xprop.waitForFinished(10000);
+            const QString out =
+                QString::fromLatin1(xprop.readAllStandardOutput());
+            allowed = out.split(QRegularExpression(QStringLiteral("[ ,=\\n]+")),
+                                Qt::SkipEmptyParts);
+            return allowed.contains(QStringLiteral("_NET_WM_ACTION_CLOSE"));
+          }(),
+          10000);
+      for (const char* action :
+           {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
+            "_NET_WM_ACTION_RESIZE"})
+        QVERIFY2(!allowed.contains(QLatin1String(action)),
+                 qPrintable(name + ": " + allowed.join(' ')));
     }
   }
 }

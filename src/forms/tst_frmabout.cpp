@@ -24,6 +24,7 @@ class TestFrmAbout : public QObject {
   void mailLinkOpensMailto();
   void webLinkOpensAddressWithoutBlanks();
   void otherClicksOpenNothing();
+  void tabReachesTheLinksAndEnterOpensThem();
   void cancelAndEscHide();
   void closeBoxDiscards();
   void programsTellTheVersionShown_data();
@@ -45,7 +46,10 @@ class TestFrmAbout : public QObject {
 
 void TestFrmAbout::init() {
   opened_.clear();
-  window_ = new FrmAbout([this](const QUrl& url) { opened_ << url; });
+  window_ = new FrmAbout([this](const QUrl& url) {
+    opened_ << url;
+    return true;
+  });
   window_->show();
 }
 
@@ -93,6 +97,28 @@ void TestFrmAbout::otherClicksOpenNothing() {
   QTest::mouseClick(label("lblTitle"), Qt::LeftButton);
   QTest::mouseClick(window_, Qt::LeftButton);
   QVERIFY(opened_.isEmpty());
+}
+
+// Without the mouse: the window opens on "cancel", Tab goes to each link
+// in turn, Enter or the space bar opens the one with the focus, and Enter
+// on "cancel" hides the window.
+void TestFrmAbout::tabReachesTheLinksAndEnterOpensThem() {
+  QVERIFY(QTest::qWaitForWindowActive(window_));
+  auto* cancel = window_->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+  QTRY_COMPARE(QApplication::focusWidget(), cancel);
+  QTest::keyClick(cancel, Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), label("Label1"));
+  QTest::keyClick(label("Label1"), Qt::Key_Return);
+  QTest::keyClick(label("Label1"), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), label("lblDisclaimer"));
+  QTest::keyClick(label("lblDisclaimer"), Qt::Key_Space);
+  QCOMPARE(opened_, QList<QUrl>({QUrl(QStringLiteral("mailto:") +
+                                      QString::fromUtf8(kMakerMailAddress)),
+                                 QUrl(QString::fromUtf8(kMakerWebAddress))}));
+  QTest::keyClick(label("lblDisclaimer"), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), cancel);
+  QTest::keyClick(cancel, Qt::Key_Return);
+  QVERIFY(!window_->isVisible());
 }
 
 void TestFrmAbout::cancelAndEscHide() {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "forms/frm_options.h"
+#include "forms/japanese_lines.h"
 #include "global/settings.h"
 #include "platform/locations.h"
 
@@ -60,6 +61,8 @@ class TestFrmOptions : public QObject {
   void setRefusesLengthBeyond16Bits();
   void cancelKeepsTypedTextAndWritesNothing();
   void escPressesCancel();
+  void enterPressesTheFocusedButton_data();
+  void enterPressesTheFocusedButton();
   void iniFileResetShowsDefaults();
   void defDirTakesShownFolder();
   void refreshLabelsWhileHidden();
@@ -133,7 +136,8 @@ QString TestFrmOptions::clickSetAnsweringBox() {
   connect(&answer, &QTimer::timeout, [&] {
     if (auto* box =
             qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      text = box->text();
+      // Without the line breaks the box makes.
+      text = box->text().remove(kLineBreak);
       box->accept();
       answer.stop();
     }
@@ -313,6 +317,50 @@ void TestFrmOptions::escPressesCancel() {
   QVERIFY(!window_.isNull());
   QCOMPARE(settingsFile(), before);
   QCOMPARE(control<QComboBox>("Combo1")->currentText(), QStringLiteral("8"));
+}
+
+void TestFrmOptions::enterPressesTheFocusedButton_data() {
+  QTest::addColumn<QString>("focused");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<bool>("hidden");         // the window after the key
+  QTest::addColumn<int>("length");          // DirNameLength after it
+  QTest::addColumn<QString>("defaultDir");  // "shown": the host's folder
+  QTest::newRow("set") << "cmdOK" << int(Qt::Key_Return) << true << 7
+                       << QString();
+  QTest::newRow("set, keypad Enter")
+      << "cmdOK" << int(Qt::Key_Enter) << true << 7 << QString();
+  QTest::newRow("cancel") << "cmdCancel" << int(Qt::Key_Return) << true << 3
+                          << QString();
+  QTest::newRow("Def_Dir") << "Command2" << int(Qt::Key_Return) << false << 3
+                           << "shown";
+  // Enter in the length box presses nothing.
+  QTest::newRow("the length box")
+      << "Combo1" << int(Qt::Key_Return) << false << 3 << QString();
+}
+
+void TestFrmOptions::enterPressesTheFocusedButton() {
+  QFETCH(QString, focused);
+  QFETCH(int, key);
+  QFETCH(bool, hidden);
+  QFETCH(int, length);
+  QFETCH(QString, defaultDir);
+  QDir(folder_->path()).mkpath(QStringLiteral("ログ/三月"));
+  host_.shown = folder_->filePath(QStringLiteral("ログ/三月"));
+  const std::string before = settings_->DefaultDir;
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowActive(window_));
+  control<QComboBox>("Combo1")->setEditText(QStringLiteral("7"));
+  QWidget* target = control<QWidget>(focused.toLatin1().constData());
+  target->setFocus(Qt::TabFocusReason);
+  QTRY_VERIFY(target->hasFocus() ||
+              target->isAncestorOf(QApplication::focusWidget()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                  key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+  QCOMPARE(window_->isVisible(), !hidden);
+  QCOMPARE(int{settings_->DirNameLength}, length);
+  QCOMPARE(
+      QString::fromStdString(settings_->DefaultDir),
+      defaultDir == "shown" ? host_.shown : QString::fromStdString(before));
 }
 
 void TestFrmOptions::iniFileResetShowsDefaults() {

@@ -6,8 +6,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -23,6 +25,7 @@
 #include "forms/form1.h"
 #include "forms/frm_about.h"
 #include "forms/frm_options.h"
+#include "forms/japanese_lines.h"
 #include "forms/question_texts.h"
 #include "platform/path.h"
 
@@ -39,7 +42,30 @@ QString Drawn(const QLabel& label) {
   return text;
 }
 
+// Where each line of a section's text is drawn, in its window.
+QList<QRect> LineRects(const PhraseLabel& label) {
+  const QFontMetrics metrics = label.fontMetrics();
+  const int m = label.margin();
+  const QRect room = label.contentsRect().adjusted(m, m, -m, -m);
+  QList<QRect> rects;
+  int top = room.top();
+  for (const QString& line : DrawnLines(label.brokenText())) {
+    if (!line.trimmed().isEmpty())
+      rects << QRect(room.left(), top, metrics.horizontalAdvance(line),
+                     metrics.height())
+                   .translated(label.pos());
+    top += metrics.lineSpacing();
+  }
+  return rects;
+}
+
 bool Fits(const QLabel& label) {
+  if (const auto* phrases = qobject_cast<const PhraseLabel*>(&label)) {
+    const QRect room = label.geometry();
+    for (const QRect& line : LineRects(*phrases))
+      if (!room.contains(line)) return false;
+    return label.heightForWidth(label.width()) <= label.height();
+  }
   if (label.wordWrap()) {
     QLabel probe(Drawn(label));
     probe.setFont(label.font());
@@ -104,6 +130,7 @@ class TestWindowTexts : public QObject {
 
   void textsShowWhole_data();
   void textsShowWhole();
+  void sectionTextsRunClearOfWhatStandsOnThem();
   void lengthBoxesShowTheirWholeValue_data();
   void lengthBoxesShowTheirWholeValue();
   void windowsDrawInOneProportionalFont_data();
@@ -116,9 +143,22 @@ class TestWindowTexts : public QObject {
   // The font the Options window's texts are drawn in.
   QFont windowsFont();
 
+  // The help page in the program folder, which the tests otherwise leave
+  // without one.
+  QString helpPage() const {
+    return QDir(temp_->path()).filePath(QStringLiteral("qdv.htm"));
+  }
+  void writeHelpPage() {
+    QFile page(helpPage());
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<html></html>");
+  }
+
   std::unique_ptr<QTemporaryDir> temp_;
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<Form1> main_;
+  // Whether the system has a program that opens a page.
+  bool opener_ = true;
 };
 
 void TestWindowTexts::initTestCase() {
@@ -133,6 +173,9 @@ void TestWindowTexts::initTestCase() {
   const QString logs = QDir::toNativeSeparators(
       temp_->filePath(QStringLiteral("ログ/趣味のフォーラム")));
   QVERIFY(QDir().mkpath(logs));
+  QFile log(QDir(logs).filePath(QStringLiteral("園芸会議室のログ.log")));
+  QVERIFY(log.open(QIODevice::WriteOnly));
+  log.close();
   const QString prog = QDir::toNativeSeparators(temp_->path());
   Form1Services services;
   services.locate_program = [prog](Settings& s) {
@@ -143,7 +186,7 @@ void TestWindowTexts::initTestCase() {
     s.SettingsPath =
         (prog + QDir::separator() + QStringLiteral("qdv.ini")).toStdString();
   };
-  services.open_url = [](const QUrl&) {};
+  services.open_url = [this](const QUrl&) { return opener_; };
   services.beep = [] {};
   // The settings file is made with the defaults; then the record is set.
   settings_ = std::make_unique<Settings>();
@@ -198,6 +241,28 @@ void TestWindowTexts::textsShowWhole() {
   if (auto* bar = shown->findChild<QMenuBar*>())
     clipped << HiddenMenuTitles(*bar);
   QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1String(", "))));
+}
+
+// The Options window's sections carry a box, a button or a value; no line
+// of their text runs under it.
+void TestWindowTexts::sectionTextsRunClearOfWhatStandsOnThem() {
+  QWidget* options = window(QStringLiteral("options"));
+  QVERIFY(QTest::qWaitForWindowExposed(options));
+  int sections = 0;
+  QStringList under;
+  for (const PhraseLabel* section : options->findChildren<PhraseLabel*>()) {
+    ++sections;
+    for (const QWidget* other : options->findChildren<QWidget*>()) {
+      if (other == section || other->parentWidget() != options ||
+          !section->geometry().intersects(other->geometry()))
+        continue;
+      for (const QRect& line : LineRects(*section))
+        if (line.intersects(other->geometry()))
+          under << section->objectName() + " under " + other->objectName();
+    }
+  }
+  QCOMPARE(sections, 4);
+  QVERIFY2(under.isEmpty(), qPrintable(under.join(QLatin1String(", "))));
 }
 
 void TestWindowTexts::lengthBoxesShowTheirWholeValue_data() {
@@ -273,6 +338,9 @@ void TestWindowTexts::messageBoxesDrawInTheWindowsFont_data() {
   QTest::newRow("many failures")
       << "many failures" << QStringList{"OK", "詳細を表示..."};
   QTest::newRow("main window warning") << "main window warning" << ok;
+  QTest::newRow("editor that is not there") << "editor that is not there" << ok;
+  QTest::newRow("nothing opens the help page")
+      << "nothing opens the help page" << ok;
   QTest::newRow("options warning") << "options warning" << ok;
 }
 
@@ -307,6 +375,28 @@ void TestWindowTexts::messageBoxesDrawInTheWindowsFont() {
        // The help page is not in the program folder.
        [&] {
          main_->findChild<QAction*>(QStringLiteral("helphtml"))->trigger();
+       }},
+      {"editor that is not there",
+       [&] {
+         // Started for real: the reason is the one the system's start
+         // leads to.
+         const std::string editor = settings_->EditorCommand;
+         settings_->EditorCommand =
+             platform::JoinPath(main_->viewedFolder().toStdString(),
+                                "エディタ.exe") +
+             " ";
+         auto* files = main_->findChild<QListWidget*>(QStringLiteral("File1"));
+         files->item(0)->setSelected(true);
+         main_->OpenInEditor();
+         settings_->EditorCommand = editor;
+       }},
+      {"nothing opens the help page",
+       [&] {
+         writeHelpPage();
+         opener_ = false;
+         main_->findChild<QAction*>(QStringLiteral("helphtml"))->trigger();
+         opener_ = true;
+         QFile::remove(helpPage());
        }},
       {"options warning",
        [&] {

@@ -67,11 +67,18 @@ bool ReadWholeNumber(std::string_view text, int64_t* value) {
 }
 
 int64_t ReadLeadingNumber(std::string_view text) {
+  int64_t value = 0;
+  ReadLeadingNumber(text, &value);
+  return value;
+}
+
+bool ReadLeadingNumber(std::string_view text, int64_t* value) {
   std::string packed;
   for (char c : text)
     if (!IsBlank(c)) packed.push_back(c);
   size_t consumed = 0;
-  return ReadNumber(packed, &consumed);
+  *value = ReadNumber(packed, &consumed);
+  return consumed > 0;
 }
 
 }  // namespace plimber

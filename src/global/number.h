@@ -17,6 +17,9 @@ bool ReadWholeNumber(std::string_view text, int64_t* value);
 // Blanks are ignored; the number is read up to the first character that
 // cannot continue it; a text without digits reads as 0.
 int64_t ReadLeadingNumber(std::string_view text);
+// The same into *value; false, with *value 0, when the text holds no digits
+// there.
+bool ReadLeadingNumber(std::string_view text, int64_t* value);
 
 }  // namespace plimber
 

@@ -15,6 +15,11 @@ namespace {
 
 constexpr char kSettingsFileName[] = "qdv.ini";
 constexpr std::string_view kDefaultMarker = "z";
+// The folder-name length's line, counted from 0.
+constexpr size_t kDirNameLine = 1;
+// What of a line a note about it shows.
+constexpr size_t kMostShownBytes = 60;
+
 // One line of the file: its label, the value ResetSettings writes, and how
 // the value goes into the record and comes out of it. A value starts at the
 // character after the label's length, whatever the line's first characters
@@ -31,15 +36,21 @@ void TakeDefaultDir(std::string_view value, Settings& s) {
 }
 
 void TakeDirNameLength(std::string_view value, Settings& s) {
-  // A number outside the 16-bit range would not fit; the default stands in.
-  const int64_t length = ReadLeadingNumber(value);
-  s.DirNameLength = length >= INT16_MIN && length <= INT16_MAX
+  // A number outside the 16-bit range would not fit, and a line without one
+  // would make folders of no name, the logs' own: the default stands in,
+  // and ReadSettings notes a line without a number.
+  int64_t length = 0;
+  s.DirNameLength = ReadLeadingNumber(value, &length) && length >= INT16_MIN &&
+                            length <= INT16_MAX
                         ? static_cast<int16_t>(length)
                         : kDefaultDirNameLength;
 }
 
+// The default editor, as "z" or as the file holds it once written, is the
+// one the system has now; a user's own editor is kept as it is.
 void TakeEditorCommand(std::string_view value, Settings& s) {
-  s.EditorCommand = value == kDefaultMarker
+  s.EditorCommand = value == kDefaultMarker ||
+                            platform::IsWindowsWriteCommand(value, s.WindowsDir)
                         ? platform::DefaultEditorCommand(s.WindowsDir)
                         : std::string(value);
 }
@@ -96,12 +107,19 @@ std::vector<std::string_view> SplitSettingsLines(std::string_view text) {
 }
 
 // Takes the values from the settings text, by position alone.
-void TakeValues(Settings& s, std::string_view text) {
+void TakeValues(Settings& s, std::string_view text, SettingsNotes* notes) {
   const std::vector<std::string_view> lines = SplitSettingsLines(text);
   for (size_t n = 0; n < std::size(kSettingsLines); ++n) {
     const SettingsLine& line = kSettingsLines[n];
     const std::string_view held = n < lines.size() ? lines[n] : "";
-    line.Take(AfterCharacters(held, line.Label.size()), s);
+    const std::string_view value = AfterCharacters(held, line.Label.size());
+    line.Take(value, s);
+    int64_t ignored = 0;
+    if (n == kDirNameLine && notes != nullptr &&
+        !ReadLeadingNumber(value, &ignored)) {
+      notes->NoDirNameLength = true;
+      notes->DirNameLine = held.substr(0, kMostShownBytes);
+    }
   }
 }
 
@@ -158,12 +176,14 @@ void FindSettingsPath(Settings& s) {
   if (!folder.empty() && platform::FileExists(user)) s.SettingsPath = user;
 }
 
-bool ReadSettings(Settings& s, platform::FileError* error, bool* cut) {
+bool ReadSettings(Settings& s, platform::FileError* error,
+                  SettingsNotes* notes) {
   if (!platform::FileExists(s.SettingsPath)) return ResetSettings(s, error);
-  return ReadSettingsFile(s, error, cut);
+  return ReadSettingsFile(s, error, notes);
 }
 
-bool ReadSettingsFile(Settings& s, platform::FileError* error, bool* cut) {
+bool ReadSettingsFile(Settings& s, platform::FileError* error,
+                      SettingsNotes* notes) {
   std::string bytes;
   bool whole = true;
   if (!platform::ReadFileStart(s.SettingsPath, kMostSettingsBytes, &bytes,
@@ -171,8 +191,11 @@ bool ReadSettingsFile(Settings& s, platform::FileError* error, bool* cut) {
     SetDefaultSettings(s);
     return false;
   }
-  if (cut != nullptr) *cut = !whole;
-  TakeValues(s, platform::SettingsTextFromFile(bytes));
+  if (notes != nullptr) {
+    *notes = SettingsNotes();
+    notes->OnlyStartRead = !whole;
+  }
+  TakeValues(s, platform::SettingsTextFromFile(bytes), notes);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #ifndef PLIMBER_GLOBAL_SETTINGS_H_
 #define PLIMBER_GLOBAL_SETTINGS_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,21 +43,30 @@ void ChooseSettingsPath(Settings& settings);
 // REQUIRES: ProgramDir set (LocateProgram).
 void FindSettingsPath(Settings& settings);
 
+// What reading a settings file found amiss in a file it could read, for the
+// program to tell the user.
+struct SettingsNotes {
+  // The file is bigger than kMostSettingsBytes: only its start was read.
+  bool OnlyStartRead = false;
+  // Line 2 holds no number after its label (it is empty, missing, or holds
+  // something else): DirNameLength got the default instead, 3.
+  bool NoDirNameLength = false;
+  std::string DirNameLine;  // that line as the file holds it, cut short
+};
+
 // Reads DefaultDir, DirNameLength, EditorCommand, Encoding, Mime and
-// HtmlFolder from
-// SettingsPath.
+// HtmlFolder from SettingsPath.
 // Returns false, with the reason in *error, when the file cannot be read;
-// a missing file gives the defaults, written to the file. Only the first
-// kMostSettingsBytes of a file far bigger than six lines need are read,
-// and *cut (when given) then says so.
+// a missing file gives the defaults, written to the file. What else was
+// amiss goes into *notes, when given.
 // REQUIRES: SettingsPath and WindowsDir set.
 bool ReadSettings(Settings& settings, platform::FileError* error,
-                  bool* cut = nullptr);
+                  SettingsNotes* notes = nullptr);
 
 // ReadSettings for an existing file, which is only read: when it cannot be,
 // the record gets the defaults and the file stays as it is.
 bool ReadSettingsFile(Settings& settings, platform::FileError* error,
-                      bool* cut);
+                      SettingsNotes* notes);
 
 // Writes the six values to SettingsPath, replacing the whole file in one
 // step. On failure the file stays as it was and *error says why.

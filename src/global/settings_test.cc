@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 #ifndef _WIN32
@@ -76,6 +78,8 @@ TEST_F(SettingsTest, ReadsValuesByPosition) {
     std::string default_dir;
     int16_t length;
     std::string editor;  // "<default>" for the resolved default editor
+    // Line 2 holds no number: noted, and the default stands in.
+    bool no_length = false;
   } cases[] = {
       {"as written",
        "[DefaultDir]=/logs\r\n[DirName]=3\r\n[Editor]=vi \r\n\r\n", "/logs", 3,
@@ -88,8 +92,13 @@ TEST_F(SettingsTest, ReadsValuesByPosition) {
        "<default>"},
       {"Z is a value", "[DefaultDir]=Z\r\n[DirName]=3\r\n[Editor]=Z\r\n", "Z",
        3, "Z"},
-      {"no number gives 0", "[DefaultDir]=a\r\n[DirName]=\r\n[Editor]=b\r\n",
-       "a", 0, "b"},
+      {"no number gives the default",
+       "[DefaultDir]=a\r\n[DirName]=\r\n[Editor]=b\r\n", "a", 3, "b", true},
+      {"words give the default",
+       "[DefaultDir]=a\r\n[DirName]=three\r\n[Editor]=b\r\n", "a", 3, "b",
+       true},
+      {"lines out of order give the default",
+       "[DefaultDir]=a\r\n[Editor]=b\r\n[DirName]=4\r\n", "a", 3, "=4", true},
       {"blanks are ignored", "[DefaultDir]=a\r\n[DirName]= 7\r\n[Editor]=b\r\n",
        "a", 7, "b"},
       {"the leading number",
@@ -105,8 +114,9 @@ TEST_F(SettingsTest, ReadsValuesByPosition) {
       {"further lines are ignored",
        "[DefaultDir]=a\r\n[DirName]=4\r\n[Editor]=b\r\nmore\r\nand more\r\n",
        "a", 4, "b"},
-      {"one line only", "[DefaultDir]=a\r\n", "a", 0, ""},
-      {"lines shorter than their labels", "[Def\r\n[Dir\r\n[Ed\r\n", "", 0, ""},
+      {"one line only", "[DefaultDir]=a\r\n", "a", 3, "", true},
+      {"lines shorter than their labels", "[Def\r\n[Dir\r\n[Ed\r\n", "", 3, "",
+       true},
       {"LF line ends", "[DefaultDir]=a\n[DirName]=6\n[Editor]=b \n", "a", 6,
        "b "},
       {"Japanese path counted in characters",
@@ -117,9 +127,12 @@ TEST_F(SettingsTest, ReadsValuesByPosition) {
   };
   for (const auto& c : cases) {
     dir.Write("qdv.ini", testing::InSettingsFile(c.file));
-    ASSERT_TRUE(ReadSettings(s, &error)) << c.what << ": " << error;
+    SettingsNotes notes;
+    ASSERT_TRUE(ReadSettings(s, &error, &notes)) << c.what << ": " << error;
     EXPECT_EQ(s.DefaultDir, c.default_dir) << c.what;
     EXPECT_EQ(s.DirNameLength, c.length) << c.what;
+    EXPECT_EQ(notes.NoDirNameLength, c.no_length) << c.what;
+    EXPECT_FALSE(notes.OnlyStartRead) << c.what;
     EXPECT_EQ(s.EditorCommand,
               c.editor == "<default>" ? DefaultEditor() : c.editor)
         << c.what;
@@ -187,20 +200,22 @@ TEST_F(SettingsTest, AFailedWriteKeepsTheValuesAndNamesTheFile) {
 
 TEST_F(SettingsTest, AFailedWriteLeavesTheOldFileAsItWas) {
   const std::string old_text = "[DefaultDir]=/old\r\n[DirName]=4\r\n";
+  std::optional<std::ifstream> held;
   const struct {
     const char* what;
     std::function<bool()> fault;  // false: not possible here
     std::function<void()> undo;
   } cases[] = {
-      {"a folder in the way of the new file",
+#ifdef _WIN32
+      // An open of the file that does not share deleting, as an editor's
+      // may be: the file cannot be replaced while it lasts.
+      {"the file held open",
        [&] {
-         return std::filesystem::create_directory(
-             testing::FsPath(dir / "qdv.ini.plimber-partial"));
+         held.emplace(testing::FsPath(dir / "qdv.ini"));
+         return held->is_open();
        },
-       [&] {
-         std::filesystem::remove(
-             testing::FsPath(dir / "qdv.ini.plimber-partial"));
-       }},
+       [&] { held.reset(); }},
+#endif
 #ifndef _WIN32
       // A file-size limit smaller than the settings, as a full disk would
       // stop the write half-way.
@@ -249,7 +264,8 @@ TEST_F(SettingsTest, AWriteThroughALinkReplacesWhatItLeadsTo) {
   const auto files = testing::FilesUnder(dir.Path());
   ASSERT_EQ(files.count("real.ini"), 1u);
   EXPECT_NE(files.at("real.ini").find("[DirName]=7\r\n"), std::string::npos);
-  EXPECT_FALSE(platform::FileExists(dir / "real.ini.plimber-partial"));
+  for (const auto& [name, bytes] : files)  // no temporary file is left
+    EXPECT_FALSE(platform::IsTemporaryName(name)) << name;
 }
 #endif
 
@@ -260,16 +276,16 @@ TEST_F(SettingsTest, OnlyTheStartOfAHugeFileIsRead) {
   const std::string lines = text;
   text.resize(1 << 20, 'x');
   dir.Write("qdv.ini", testing::InSettingsFile(text));
-  bool cut = false;
-  ASSERT_TRUE(ReadSettings(s, &error, &cut)) << error;
-  EXPECT_TRUE(cut);
+  SettingsNotes notes;
+  ASSERT_TRUE(ReadSettings(s, &error, &notes)) << error;
+  EXPECT_TRUE(notes.OnlyStartRead);
   EXPECT_EQ(s.DefaultDir, "/logs");
   EXPECT_EQ(s.DirNameLength, 6);
   EXPECT_EQ(s.Mime, MimeMode::kLogCodePage);
   // A file of the usual size gives no warning.
   dir.Write("qdv.ini", testing::InSettingsFile(lines));
-  ASSERT_TRUE(ReadSettings(s, &error, &cut)) << error;
-  EXPECT_FALSE(cut);
+  ASSERT_TRUE(ReadSettings(s, &error, &notes)) << error;
+  EXPECT_FALSE(notes.OnlyStartRead);
 }
 
 TEST_F(SettingsTest, FindingTheFileMakesNothing) {

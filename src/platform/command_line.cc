@@ -12,7 +12,7 @@ bool TakeDoubleQuoted(std::string_view command, size_t* i, std::string* word,
                       std::string* error) {
   for (++*i;; ++*i) {
     if (*i >= command.size()) {
-      *error = "a double quote (\") is not closed";
+      *error = kDoubleQuoteNotClosed;
       return false;
     }
     const char d = command[*i];
@@ -94,7 +94,7 @@ bool SplitPosixCommand(std::string_view command,
     in_word = true;
     if (c == '\\') {
       if (i + 1 >= command.size()) {
-        *error = "the command ends with a backslash";
+        *error = kEndsWithBackslash;
         return false;
       }
       if (command[i + 1] != '\n') word.push_back(command[i + 1]);
@@ -102,7 +102,7 @@ bool SplitPosixCommand(std::string_view command,
     } else if (c == '\'') {
       const size_t close = command.find('\'', i + 1);
       if (close == std::string_view::npos) {
-        *error = "a single quote (') is not closed";
+        *error = kSingleQuoteNotClosed;
         return false;
       }
       word.append(command.substr(i + 1, close - i - 1));

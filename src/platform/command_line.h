@@ -10,12 +10,20 @@
 
 namespace plimber::platform {
 
+// Why a command does not split, in words.
+inline constexpr char kDoubleQuoteNotClosed[] =
+    "a double quote (\") is not closed";
+inline constexpr char kSingleQuoteNotClosed[] =
+    "a single quote (') is not closed";
+inline constexpr char kEndsWithBackslash[] =
+    "the command ends with a backslash";
+
 // Word splitting as a POSIX shell does it, without any expansion: blanks,
 // tabs and line ends separate words; '...' keeps everything literally;
 // "..." keeps everything but lets a backslash escape \ " $ and `; a
 // backslash outside quotes keeps the next character. $, ~, * and the like
 // stay as they are. Returns false, with the reason in *error, for an
-// unclosed quote or a trailing backslash.
+// unclosed quote or a trailing backslash (the reasons above).
 bool SplitPosixCommand(std::string_view command,
                        std::vector<std::string>* words, std::string* error);
 

@@ -3,22 +3,203 @@
 #include "platform/file.h"
 
 #include <algorithm>
+#include <charconv>
 
+#include "platform/locations.h"
 #include "platform/path.h"
 
 namespace plimber::platform {
+namespace {
 
-std::string PartialPath(const std::string& path) {
-  return path + ".plimber-partial";
+constexpr std::string_view kTemporaryStart = ".plimber-";
+constexpr std::string_view kTemporaryEnd = ".tmp";
+
+// Eight hex digits of this computer's name, so that a folder shared by
+// several computers tells their temporary files apart.
+std::string HostDigits() {
+  uint32_t h = 0x811C9DC5u;
+  for (const char c : HostName()) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x01000193u;
+  }
+  char digits[9];
+  const auto end = std::to_chars(digits, digits + 8, h, 16).ptr;
+  const std::string text(digits, end);
+  return std::string(8 - text.size(), '0') + text;
+}
+
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+// The parts of a temporary file's name: HOST, PID and N, the last two as
+// digits; false when the name is not one.
+bool TemporaryParts(std::string_view name, std::string_view* host,
+                    uint64_t* pid) {
+  if (!name.starts_with(kTemporaryStart) || !name.ends_with(kTemporaryEnd))
+    return false;
+  name.remove_prefix(kTemporaryStart.size());
+  name.remove_suffix(kTemporaryEnd.size());
+  if (name.size() < 12 || name[8] != '-') return false;
+  *host = name.substr(0, 8);
+  if (!std::all_of(host->begin(), host->end(), IsHexDigit)) return false;
+  name.remove_prefix(9);
+  const size_t dash = name.find('-');
+  if (dash == std::string_view::npos || dash == 0 || dash + 1 == name.size())
+    return false;
+  const std::string_view count = name.substr(dash + 1);
+  if (!std::all_of(count.begin(), count.end(),
+                   [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  const auto [end, problem] =
+      std::from_chars(name.data(), name.data() + dash, *pid);
+  return problem == std::errc() && end == name.data() + dash;
+}
+
+}  // namespace
+
+std::string TemporaryName(uint64_t n) {
+  return std::string(kTemporaryStart) + HostDigits() + "-" +
+         std::to_string(ProcessId()) + "-" + std::to_string(n) +
+         std::string(kTemporaryEnd);
+}
+
+bool IsTemporaryName(std::string_view name) {
+  std::string_view host;
+  uint64_t pid = 0;
+  return TemporaryParts(name, &host, &pid);
+}
+
+bool IsLeftover(std::string_view name) {
+  std::string_view host;
+  uint64_t pid = 0;
+  // A process of another computer, or one still running (this one
+  // included), may yet finish its file.
+  return TemporaryParts(name, &host, &pid) && host == HostDigits() &&
+         pid != ProcessId() && !ProcessIsRunning(pid);
 }
 
 bool ReplaceWholeFile(const std::string& path, std::string_view data,
                       FileError* error) {
-  const std::string linked = LinkedPath(path);
-  const std::string& target = linked.empty() ? path : linked;
-  const std::string partial = PartialPath(target);
-  return WriteWholeFile(partial, data, error) &&
-         MoveFileOver(partial, target, error);
+  OutputFile file;
+  return file.Open(path, error) && file.Write(data, error) &&
+         file.Commit(error);
+}
+
+bool OutputFolder::Write(std::string_view name, std::string_view data,
+                         WriteOutcome* outcome, FileError* error) {
+  name_.assign(name);
+  // Something that has the name and is gone again before it is looked at
+  // leaves the name free once more.
+  for (int tries = 0; tries < 3; ++tries) {
+    if (!names_were_there_) {
+      intptr_t file = kNoHandle;
+      bool exists = false;
+      if (MakeFile(name_, &file, &exists, error)) {
+        const bool written = WriteTo(file, data, error);
+        if (CloseFile(file, written ? error : nullptr) && written) {
+          *outcome = WriteOutcome::kMade;
+          return true;
+        }
+        Remove(name_);
+        return false;
+      }
+      if (!exists) return false;
+    }
+    switch (Compare(name_, data, error)) {
+      case Held::kNothing:
+        names_were_there_ = false;
+        continue;
+      case Held::kSameBytes:
+        names_were_there_ = true;
+        *outcome = WriteOutcome::kUnchanged;
+        return true;
+      case Held::kOtherBytes:
+        names_were_there_ = true;
+        // A file made read-only is kept as it is, as a write into it
+        // would be refused.
+        if (!MayWrite(name_, error) || !Replace(name_, data, error))
+          return false;
+        *outcome = WriteOutcome::kReplaced;
+        return true;
+      case Held::kRefused:
+        names_were_there_ = true;
+        return false;
+    }
+  }
+  return false;
+}
+
+bool OutputFolder::Replace(const std::string& name, std::string_view data,
+                           FileError* error) {
+  std::string temporary;
+  intptr_t file = kNoHandle;
+  if (!MakeTemporaryFile(&temporary, &file, error)) return false;
+  const bool written = WriteTo(file, data, error);
+  if (CloseFile(file, written ? error : nullptr) && written &&
+      MoveOver(temporary, name, error))
+    return true;
+  Remove(temporary);
+  return false;
+}
+
+bool OutputFolder::Holds(std::string_view name, std::string_view data) {
+  name_.assign(name);
+  FileError ignored;
+  return Compare(name_, data, &ignored) == Held::kSameBytes;
+}
+
+size_t OutputFolder::RemoveLeftovers() {
+  std::vector<std::string> names;
+  FileError ignored;
+  if (!IsOpen() || !FolderEntries(path_, &names, &ignored)) return 0;
+  size_t removed = 0;
+  for (const std::string& name : names) {
+    if (!IsLeftover(name)) continue;
+    Remove(name);
+    ++removed;
+  }
+  return removed;
+}
+
+bool OutputFile::Open(const std::string& path, FileError* error) {
+  Discard();
+  const std::string target = ReplacedPath(path);
+  const size_t cut = LastSeparator(target);
+  std::string folder;
+  if (cut == std::string::npos) {
+    folder = ".";
+  } else {
+    // The root's separator is the folder's own.
+    folder = target.substr(0, std::max(cut, RootLength(target)));
+  }
+  name_ = std::string(FileNameOf(target));
+  return folder_.Open(folder, error) &&
+         folder_.MakeTemporaryFile(&temporary_, &handle_, error);
+}
+
+bool OutputFile::Write(std::string_view data, FileError* error) {
+  if (OutputFolder::WriteTo(handle_, data, error)) return true;
+  Discard();
+  return false;
+}
+
+bool OutputFile::Commit(FileError* error) {
+  const intptr_t file = handle_;
+  handle_ = OutputFolder::kNoHandle;
+  const bool committed = OutputFolder::CloseFile(file, error) &&
+                         folder_.MoveOver(temporary_, name_, error);
+  if (!committed) folder_.Remove(temporary_);
+  folder_.Close();
+  return committed;
+}
+
+void OutputFile::Discard() {
+  if (!IsOpen()) return;
+  OutputFolder::CloseFile(handle_, nullptr);
+  handle_ = OutputFolder::kNoHandle;
+  folder_.Remove(temporary_);
+  folder_.Close();
 }
 
 bool MakeFolders(const std::string& folder, FileError* error,

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plimber::platform {
 
@@ -37,39 +38,157 @@ struct FileError {
   std::string Text;  // the system's words, for kSystem
 };
 
-// Replaces *contents with the whole of the regular file at `path`. Refuses
-// folders (kIsFolder), pipes and devices (kIsDeviceOrPipe) without waiting
-// on them.
+// Replaces *contents with the whole of the regular file at `path`, as far as
+// it reached when it was opened: a file that grows meanwhile is not followed
+// (*grew, when given, tells that it did). Refuses folders (kIsFolder), pipes
+// and devices (kIsDeviceOrPipe) without waiting on them.
 bool ReadWholeFile(const std::string& path, std::string* contents,
-                   FileError* error);
+                   FileError* error, bool* grew = nullptr);
 
 // Replaces *contents with at most the first `limit` bytes of the regular
-// file at `path`; *whole tells whether that was all of it.
+// file at `path`, as ReadWholeFile reads it; *whole tells whether that was
+// all of it.
 bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
-                   bool* whole, FileError* error);
+                   bool* whole, FileError* error, bool* grew = nullptr);
 
-// Creates the file at `path`, or empties it if it exists, and writes `data`.
-// Never writes through a symbolic link, and refuses a pipe or device of that
-// name at once (kNotRegularFile), leaving it as it was. When the write
-// cannot be completed the partial file is removed, so no file is ever left
-// half-written.
+// Creates the file at `path`, or writes over it where it lies if it exists,
+// and writes `data`. Never writes through a symbolic link, and refuses a
+// pipe or device of that name at once (kNotRegularFile) and a folder
+// (kIsFolder), leaving it as it was. When the write cannot be completed the
+// partial file is removed, so no failure leaves a file half-written; a file
+// that was there is then gone too. A file whose bytes must outlast a failure or
+// a kill is written with OutputFolder::Write.
 bool WriteWholeFile(const std::string& path, std::string_view data,
                     FileError* error);
 
-// The temporary file beside `path` that a new version of it is written to
-// before it is moved over `path`.
-std::string PartialPath(const std::string& path);
-
-// Writes `data` to PartialPath(path) and moves it over `path` in one step;
-// when `path` is a symbolic link, the file it leads to is replaced that way
-// and the link stays. On failure the file stays as it was and nothing is
-// left behind.
+// Writes `data` to a new file beside `path` and moves it over `path` in one
+// step (OutputFile); when `path` is a symbolic link, the file it leads to is
+// replaced that way and the link stays. On failure the file stays as it was
+// and nothing is left behind.
 bool ReplaceWholeFile(const std::string& path, std::string_view data,
                       FileError* error);
 
-// A regular file written piece by piece, opened as WriteWholeFile opens its
-// file. One that is destroyed or discarded while open is removed: it was
-// never finished.
+// The file a new version of `path` replaces: `path` itself, or, when it is a
+// symbolic link, the file at the end of its links, whether or not that file
+// exists yet.
+std::string ReplacedPath(const std::string& path);
+
+// Temporary files. Each is made beside the file it is to become, with a
+// name of its own of fewer than 50 characters, relative to their folder,
+// so that it fits wherever that file fits: ".plimber-HOST-PID-N.tmp", HOST
+// eight hex digits of this computer's name, PID the process's number, N a
+// count. A run that is ended by force may leave one behind;
+// RemoveLeftovers knows them by that name.
+bool IsTemporaryName(std::string_view name);
+// The name of temporary file number `n` of this process.
+std::string TemporaryName(uint64_t n);
+// Whether the temporary file `name` was left by another process of this
+// computer that is no longer running.
+bool IsLeftover(std::string_view name);
+
+// What writing a file into an OutputFolder did.
+enum class WriteOutcome {
+  kMade,       // nothing had the name: a new file
+  kUnchanged,  // a file of the name held exactly these bytes: nothing written
+  kReplaced,   // a file of the name held other bytes: a new file took over
+               // its name, and the old one, under any other name it has,
+               // kept its bytes
+};
+
+// A folder that files are written into, opened once: every file is opened
+// relative to it, never through a symbolic link, so that a folder or link
+// put in its place while it is open cannot take the files elsewhere.
+// Names are file names alone, without separators.
+class OutputFolder {
+ public:
+  OutputFolder() = default;
+  ~OutputFolder() { Close(); }
+  OutputFolder(const OutputFolder&) = delete;
+  OutputFolder& operator=(const OutputFolder&) = delete;
+
+  // Opens the folder at `path`; a symbolic link to a folder is followed
+  // here, once.
+  bool Open(const std::string& path, FileError* error);
+  bool IsOpen() const { return handle_ != kNoHandle; }
+  void Close();
+  const std::string& Path() const { return path_; }
+
+  // A number that tells the open folder apart from every other one, as
+  // FileIdentity does; false when it cannot be found out.
+  bool Identity(uint64_t* identity) const;
+
+  // Makes `name` hold exactly `data`. A new name costs what writing any new
+  // file costs: it is made (refused when anything has the name already),
+  // written and closed. When a file has the name, its bytes are compared
+  // first, and only other bytes are written: into a temporary file in the
+  // folder, which is moved over the name once it is complete, so that the
+  // old file stays whole until then, and a file with other names besides
+  // (hard links) is never written through. A symbolic link, folder, pipe or
+  // device of that name is refused and left alone, as is a file that may
+  // not be written. On failure nothing of the new bytes is left in the
+  // folder, and a file that was there is as it was.
+  //
+  // A process ended by force while writing leaves at most the one new file
+  // it was making cut short, under its name: the next write of that name
+  // finds other bytes there and replaces it.
+  bool Write(std::string_view name, std::string_view data,
+             WriteOutcome* outcome, FileError* error);
+
+  // Whether anything has the name `name` in the folder (a link counts).
+  bool Exists(std::string_view name);
+  // Whether the regular file `name` in the folder holds exactly `data`.
+  bool Holds(std::string_view name, std::string_view data);
+
+  // Removes the temporary files that processes ended by force left in the
+  // folder (IsLeftover); returns how many.
+  size_t RemoveLeftovers();
+
+ private:
+  friend class OutputFile;
+  static constexpr intptr_t kNoHandle = -1;
+
+  // What has a name, held against the bytes meant for it.
+  enum class Held { kNothing, kSameBytes, kOtherBytes, kRefused };
+
+  // The system's steps, relative to the folder. MakeFile makes a new file
+  // and sets *exists when something has the name already. Compare tells
+  // what `name` holds; for what is no regular file (kRefused) it gives the
+  // reason. MayWrite says, with the reason, when the file may not be
+  // written.
+  bool MakeFile(const std::string& name, intptr_t* file, bool* exists,
+                FileError* error);
+  bool MakeTemporaryFile(std::string* name, intptr_t* file, FileError* error);
+  Held Compare(const std::string& name, std::string_view data,
+               FileError* error);
+  bool MayWrite(const std::string& name, FileError* error);
+  bool MoveOver(const std::string& from, const std::string& to,
+                FileError* error);
+  void Remove(const std::string& name);
+  // Writes the whole of `data` to an open file.
+  static bool WriteTo(intptr_t file, std::string_view data, FileError* error);
+  // Closes the file; false, with the reason, when what was written may not
+  // have reached it.
+  static bool CloseFile(intptr_t file, FileError* error);
+
+  // Writes `data` to a temporary file and moves it over `name`.
+  bool Replace(const std::string& name, std::string_view data,
+               FileError* error);
+
+  std::string path_;
+  intptr_t handle_ = kNoHandle;
+  std::string name_;    // the name in hand, in storage reused from file to file
+  std::string buffer_;  // what is read back to compare
+  uint64_t temporaries_ = 0;  // the temporary files made so far
+  // The last name written was there already: the next is looked for before
+  // it is made, as in a folder of an earlier run most names are. A first
+  // run into an empty folder never looks.
+  bool names_were_there_ = false;
+};
+
+// A new version of a file, written piece by piece into a temporary file
+// beside it and moved over it in one step when it is complete. Until then
+// the file stays as it was; one that is destroyed or discarded before it is
+// committed is removed.
 class OutputFile {
  public:
   OutputFile() = default;
@@ -77,25 +196,38 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
+  // Makes the temporary file for a new version of `path` (of
+  // ReplacedPath(path)) in that file's folder. Several writers of one path
+  // each have a file of their own; the last to commit is the one that
+  // stays.
   bool Open(const std::string& path, FileError* error);
-  bool IsOpen() const { return handle_ != kNoHandle; }
+  bool IsOpen() const { return handle_ != OutputFolder::kNoHandle; }
   // On failure the file is discarded.
   bool Write(std::string_view data, FileError* error);
-  // Closes the file, which stays. On failure it is discarded.
-  bool Close(FileError* error);
-  // Closes and removes the file, if one is open.
+  // Closes the file and moves it over the file it replaces. On failure it
+  // is discarded and that file stays as it was.
+  bool Commit(FileError* error);
+  // Closes and removes the temporary file, if one is open.
   void Discard();
 
  private:
-  static constexpr intptr_t kNoHandle = -1;
-  std::string path_;
-  intptr_t handle_ = kNoHandle;
+  OutputFolder folder_;    // where the file and its new version are
+  std::string name_;       // the file's name there
+  std::string temporary_;  // the new version's name there
+  intptr_t handle_ = OutputFolder::kNoHandle;
 };
 
 // Moves the file at `from` to `to`, replacing any file there in one step.
 // When that fails, `from` is removed and `to` stays as it was.
 bool MoveFileOver(const std::string& from, const std::string& to,
                   FileError* error);
+
+// The names of the entries of `folder`, but "." and "..", in no order.
+bool FolderEntries(const std::string& folder, std::vector<std::string>* names,
+                   FileError* error);
+
+// Removes the file at `path` (not a folder); false when it cannot be.
+bool RemoveFile(const std::string& path);
 
 enum class MakeFolderResult {
   kMade,

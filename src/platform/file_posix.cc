@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/file.h"
 
@@ -59,7 +61,8 @@ int OpenForWriting(const std::string& path, bool in_place, bool* existed,
                  ? FileError{FileProblem::kSymbolicLinkInTheWay, {}}
              : error_number == ENXIO
                  ? FileError{FileProblem::kNotRegularFile, {}}
-                 : Reason(error_number);
+             : error_number == EISDIR ? FileError{FileProblem::kIsFolder, {}}
+                                      : Reason(error_number);
     return -1;
   }
   struct stat st;
@@ -74,13 +77,13 @@ int OpenForWriting(const std::string& path, bool in_place, bool* existed,
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::string* contents,
-                   FileError* error) {
+                   FileError* error, bool* grew) {
   bool whole = true;
-  return ReadFileStart(path, SIZE_MAX, contents, &whole, error);
+  return ReadFileStart(path, SIZE_MAX, contents, &whole, error, grew);
 }
 
 bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
-                   bool* whole, FileError* error) {
+                   bool* whole, FileError* error, bool* grew) {
   // O_NONBLOCK keeps a pipe from holding the open until a writer comes.
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
@@ -100,20 +103,15 @@ bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
     close(fd);
     return false;
   }
-  // At most one byte past the limit is read: it tells that the file goes on.
-  const size_t most = limit < SIZE_MAX ? limit + 1 : SIZE_MAX;
+  // The file is read as far as it reached when it was opened, and one byte
+  // more: that byte tells that the file goes on past the limit, or that it
+  // grew meanwhile, and the read that finds the end has room for it.
   const auto size = static_cast<size_t>(st.st_size);
+  const size_t wanted = std::min(size, limit);
   contents->clear();
-  // One byte more than the file holds, so that the read which finds the end
-  // has room and the whole text is not copied into a bigger buffer for it.
-  contents->resize(size < most ? size + 1 : most);
+  contents->resize(wanted + 1);
   size_t filled = 0;
-  for (;;) {
-    if (filled == contents->size()) {
-      if (filled == most) break;
-      // The file may have grown since fstat; look for more.
-      contents->resize(filled + std::min<size_t>(65536, most - filled));
-    }
+  while (filled < contents->size()) {
     ssize_t n = read(fd, contents->data() + filled, contents->size() - filled);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -124,9 +122,10 @@ bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
     if (n == 0) break;
     filled += static_cast<size_t>(n);
   }
-  *whole = filled <= limit;
-  contents->resize(*whole ? filled : limit);
   close(fd);
+  *whole = size <= limit || filled <= limit;
+  if (grew != nullptr) *grew = size <= limit && filled > size;
+  contents->resize(std::min(filled, wanted));
   return true;
 }
 
@@ -152,40 +151,6 @@ bool WriteWholeFile(const std::string& path, std::string_view data,
   return ok;
 }
 
-bool OutputFile::Open(const std::string& path, FileError* error) {
-  Discard();
-  bool existed = false;
-  const int fd = OpenForWriting(path, /*in_place=*/false, &existed, error);
-  if (fd < 0) return false;
-  path_ = path;
-  handle_ = fd;
-  return true;
-}
-
-bool OutputFile::Write(std::string_view data, FileError* error) {
-  int error_number = 0;
-  if (WriteAll(static_cast<int>(handle_), data, &error_number)) return true;
-  *error = Reason(error_number);
-  Discard();
-  return false;
-}
-
-bool OutputFile::Close(FileError* error) {
-  const int fd = static_cast<int>(handle_);
-  handle_ = kNoHandle;
-  if (close(fd) == 0) return true;
-  *error = Reason(errno);
-  unlink(path_.c_str());
-  return false;
-}
-
-void OutputFile::Discard() {
-  if (!IsOpen()) return;
-  close(static_cast<int>(handle_));
-  handle_ = kNoHandle;
-  unlink(path_.c_str());
-}
-
 bool MoveFileOver(const std::string& from, const std::string& to,
                   FileError* error) {
   if (rename(from.c_str(), to.c_str()) == 0) return true;
@@ -193,6 +158,190 @@ bool MoveFileOver(const std::string& from, const std::string& to,
   unlink(from.c_str());
   return false;
 }
+
+std::string ReplacedPath(const std::string& path) {
+  std::string at = path;
+  // As many links as the system itself follows in one path.
+  for (int links = 0; links < 40; ++links) {
+    struct stat st;
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = readlink(at.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<size_t>(n) >= target.size()) return at;
+    target.resize(static_cast<size_t>(n));
+    if (target.front() != '/') {
+      const size_t cut = at.rfind('/');
+      if (cut != std::string::npos) target.insert(0, at, 0, cut + 1);
+    }
+    at = std::move(target);
+  }
+  return at;
+}
+
+bool OutputFolder::Open(const std::string& path, FileError* error) {
+  Close();
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = Reason(errno);
+    return false;
+  }
+  path_ = path;
+  handle_ = fd;
+  return true;
+}
+
+void OutputFolder::Close() {
+  if (!IsOpen()) return;
+  close(static_cast<int>(handle_));
+  handle_ = kNoHandle;
+}
+
+bool OutputFolder::Identity(uint64_t* identity) const {
+  struct stat st;
+  if (!IsOpen() || fstat(static_cast<int>(handle_), &st) != 0) return false;
+  *identity = static_cast<uint64_t>(st.st_ino) ^
+              static_cast<uint64_t>(st.st_dev) * 0x9E3779B97F4A7C15u;
+  return true;
+}
+
+bool OutputFolder::MakeFile(const std::string& name, intptr_t* file,
+                            bool* exists, FileError* error) {
+  // O_EXCL: a new file, never anything that has the name (a symbolic link
+  // included, which is not followed).
+  const int fd =
+      openat(static_cast<int>(handle_), name.c_str(),
+             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) {
+    *exists = errno == EEXIST;
+    *error = Reason(errno);
+    return false;
+  }
+  *file = fd;
+  return true;
+}
+
+bool OutputFolder::MakeTemporaryFile(std::string* name, intptr_t* file,
+                                     FileError* error) {
+  for (int tries = 0; tries < 1000; ++tries) {
+    *name = TemporaryName(++temporaries_);
+    bool exists = false;
+    if (MakeFile(*name, file, &exists, error)) return true;
+    if (!exists) return false;
+  }
+  return false;
+}
+
+OutputFolder::Held OutputFolder::Compare(const std::string& name,
+                                         std::string_view data,
+                                         FileError* error) {
+  // O_NOFOLLOW: a symbolic link is not opened; O_NONBLOCK: neither does a
+  // pipe hold the open. One fstat then tells what was opened.
+  const int folder = static_cast<int>(handle_);
+  const int fd = openat(folder, name.c_str(),
+                        O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  struct stat st;
+  if (fd < 0) {
+    const int error_number = errno;
+    *error = error_number == ELOOP
+                 ? FileError{FileProblem::kSymbolicLinkInTheWay, {}}
+                 : Reason(errno);
+    if (error_number == ENOENT) return Held::kNothing;
+    // A file that may not be read may still be one to replace.
+    if (error_number == ELOOP ||
+        fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      return Held::kRefused;
+  } else if (fstat(fd, &st) != 0) {
+    *error = Reason(errno);
+    close(fd);
+    return Held::kRefused;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *error =
+        S_ISLNK(st.st_mode) ? FileError{FileProblem::kSymbolicLinkInTheWay, {}}
+        : S_ISDIR(st.st_mode) ? FileError{FileProblem::kIsFolder, {}}
+                              : FileError{FileProblem::kNotRegularFile, {}};
+    if (fd >= 0) close(fd);
+    return Held::kRefused;
+  }
+  if (fd < 0 || static_cast<uint64_t>(st.st_size) != data.size()) {
+    if (fd >= 0) close(fd);
+    return Held::kOtherBytes;
+  }
+  constexpr size_t kPiece = size_t{64} << 10;
+  if (buffer_.size() < kPiece) buffer_.resize(kPiece);
+  bool same = true;
+  size_t done = 0;
+  // The size is known: the bytes are read up to it, and a read that
+  // comes back short ends the comparison.
+  while (same && done < data.size()) {
+    const size_t want = std::min(kPiece, data.size() - done);
+    const ssize_t n = read(fd, buffer_.data(), want);
+    if (n < 0 && errno == EINTR) continue;
+    same = n > 0 && std::memcmp(buffer_.data(), data.data() + done,
+                                static_cast<size_t>(n)) == 0;
+    if (same) done += static_cast<size_t>(n);
+  }
+  close(fd);
+  return same ? Held::kSameBytes : Held::kOtherBytes;
+}
+
+bool OutputFolder::MayWrite(const std::string& name, FileError* error) {
+  if (faccessat(static_cast<int>(handle_), name.c_str(), W_OK, AT_EACCESS) == 0)
+    return true;
+  *error = Reason(errno);
+  return false;
+}
+
+bool OutputFolder::MoveOver(const std::string& from, const std::string& to,
+                            FileError* error) {
+  const int fd = static_cast<int>(handle_);
+  if (renameat(fd, from.c_str(), fd, to.c_str()) == 0) return true;
+  *error = Reason(errno);
+  return false;
+}
+
+void OutputFolder::Remove(const std::string& name) {
+  unlinkat(static_cast<int>(handle_), name.c_str(), 0);
+}
+
+bool OutputFolder::WriteTo(intptr_t file, std::string_view data,
+                           FileError* error) {
+  int error_number = 0;
+  if (WriteAll(static_cast<int>(file), data, &error_number)) return true;
+  *error = Reason(error_number);
+  return false;
+}
+
+bool OutputFolder::CloseFile(intptr_t file, FileError* error) {
+  if (close(static_cast<int>(file)) == 0) return true;
+  if (error != nullptr) *error = Reason(errno);
+  return false;
+}
+
+bool OutputFolder::Exists(std::string_view name) {
+  name_.assign(name);
+  struct stat st;
+  return fstatat(static_cast<int>(handle_), name_.c_str(), &st,
+                 AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool FolderEntries(const std::string& folder, std::vector<std::string>* names,
+                   FileError* error) {
+  names->clear();
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) {
+    *error = Reason(errno);
+    return false;
+  }
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names->emplace_back(name);
+  }
+  closedir(dir);
+  return true;
+}
+
+bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 MakeFolderResult MakeFolder(const std::string& path, FileError* error) {
   if (mkdir(path.c_str(), 0777) == 0) return MakeFolderResult::kMade;

@@ -1,6 +1,8 @@
 #include <windows.h>
+#include <winternl.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/file.h"
 #include "platform/text_win32.h"
@@ -43,7 +45,14 @@ HANDLE OpenForWriting(const std::wstring& path, FileError* error) {
     if (file == INVALID_HANDLE_VALUE) code = GetLastError();
   }
   if (file == INVALID_HANDLE_VALUE) {
-    *error = {FileProblem::kSystem, SystemMessage(code)};
+    // Windows refuses a folder of that name as access denied; it is told
+    // as what it is.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    *error = code == ERROR_ACCESS_DENIED &&
+                     attributes != INVALID_FILE_ATTRIBUTES &&
+                     (attributes & FILE_ATTRIBUTE_DIRECTORY)
+                 ? FileError{FileProblem::kIsFolder, {}}
+                 : FileError{FileProblem::kSystem, SystemMessage(code)};
     return INVALID_HANDLE_VALUE;
   }
   if (GetFileType(file) != FILE_TYPE_DISK) {
@@ -62,16 +71,57 @@ HANDLE OpenToLookAt(const std::string& path) {
                      nullptr);
 }
 
+// The status codes of the system's native calls that are told apart.
+constexpr NTSTATUS kNameCollision = static_cast<NTSTATUS>(0xC0000035L);
+constexpr NTSTATUS kNameNotFound = static_cast<NTSTATUS>(0xC0000034L);
+constexpr NTSTATUS kPathNotFound = static_cast<NTSTATUS>(0xC000003AL);
+constexpr NTSTATUS kAccessDenied = static_cast<NTSTATUS>(0xC0000022L);
+
+std::string StatusMessage(NTSTATUS status) {
+  return SystemMessage(RtlNtStatusToDosError(status));
+}
+
+// Opens `name` relative to the open folder `folder`, as openat does: the
+// folder's own path is never looked at again. Reparse points (symbolic links,
+// junctions) are opened themselves, never followed.
+NTSTATUS OpenIn(HANDLE folder, const std::wstring& name, ACCESS_MASK access,
+                ULONG disposition, ULONG options, HANDLE* file) {
+  UNICODE_STRING text;
+  text.Buffer = const_cast<PWSTR>(name.c_str());
+  text.Length = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+  text.MaximumLength = text.Length;
+  OBJECT_ATTRIBUTES attributes;
+  InitializeObjectAttributes(&attributes, &text, OBJ_CASE_INSENSITIVE, folder,
+                             nullptr);
+  IO_STATUS_BLOCK io{};
+  *file = INVALID_HANDLE_VALUE;
+  const ULONG share =
+      disposition == FILE_CREATE
+          ? 0
+          : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const NTSTATUS status = NtCreateFile(
+      file, access | SYNCHRONIZE, &attributes, &io, nullptr,
+      FILE_ATTRIBUTE_NORMAL, share, disposition,
+      options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT, nullptr,
+      0);
+  if (status < 0) *file = INVALID_HANDLE_VALUE;
+  return status;
+}
+
+bool InfoOf(HANDLE file, BY_HANDLE_FILE_INFORMATION* info) {
+  return GetFileInformationByHandle(file, info) != 0;
+}
+
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::string* contents,
-                   FileError* error) {
+                   FileError* error, bool* grew) {
   bool whole = true;
-  return ReadFileStart(path, SIZE_MAX, contents, &whole, error);
+  return ReadFileStart(path, SIZE_MAX, contents, &whole, error, grew);
 }
 
 bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
-                   bool* whole, FileError* error) {
+                   bool* whole, FileError* error, bool* grew) {
   const std::wstring wide = Widen(path);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
@@ -91,22 +141,18 @@ bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
     *error = {FileProblem::kIsDeviceOrPipe, {}};
     return false;
   }
-  // At most one byte past the limit is read: it tells that the file goes on.
-  const size_t most = limit < SIZE_MAX ? limit + 1 : SIZE_MAX;
-  // Read straight into a buffer one byte bigger than the file, so that a
-  // big log is neither copied nor regrown on its way in.
+  // The file is read as far as it reached when it was opened, and one byte
+  // more: that byte tells that the file goes on past the limit, or that it
+  // grew meanwhile. Read straight into a buffer of that size, a big log is
+  // neither copied nor regrown on its way in.
   LARGE_INTEGER size{};
   GetFileSizeEx(file, &size);
   const auto file_size = static_cast<size_t>(size.QuadPart);
+  const size_t wanted = std::min(file_size, limit);
   contents->clear();
-  contents->resize(file_size < most ? file_size + 1 : most);
+  contents->resize(wanted + 1);
   size_t filled = 0;
-  for (;;) {
-    if (filled == contents->size()) {
-      if (filled == most) break;
-      // The file may have grown since its size was taken; look for more.
-      contents->resize(filled + std::min<size_t>(65536, most - filled));
-    }
+  while (filled < contents->size()) {
     const size_t room = contents->size() - filled;
     const DWORD chunk =
         room > 0x40000000u ? 0x40000000u : static_cast<DWORD>(room);
@@ -119,9 +165,10 @@ bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
     if (n == 0) break;
     filled += n;
   }
-  *whole = filled <= limit;
-  contents->resize(*whole ? filled : limit);
   CloseHandle(file);
+  *whole = file_size <= limit || filled <= limit;
+  if (grew != nullptr) *grew = file_size <= limit && filled > file_size;
+  contents->resize(std::min(filled, wanted));
   return true;
 }
 
@@ -143,40 +190,6 @@ bool WriteWholeFile(const std::string& path, std::string_view data,
   return ok;
 }
 
-bool OutputFile::Open(const std::string& path, FileError* error) {
-  Discard();
-  HANDLE file = OpenForWriting(Widen(path), error);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  path_ = path;
-  handle_ = reinterpret_cast<intptr_t>(file);
-  return true;
-}
-
-bool OutputFile::Write(std::string_view data, FileError* error) {
-  DWORD error_code = 0;
-  if (WriteAll(reinterpret_cast<HANDLE>(handle_), data, &error_code))
-    return true;
-  *error = {FileProblem::kSystem, SystemMessage(error_code)};
-  Discard();
-  return false;
-}
-
-bool OutputFile::Close(FileError* error) {
-  HANDLE file = reinterpret_cast<HANDLE>(handle_);
-  handle_ = kNoHandle;
-  if (CloseHandle(file)) return true;
-  *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
-  DeleteFileW(Widen(path_).c_str());
-  return false;
-}
-
-void OutputFile::Discard() {
-  if (!IsOpen()) return;
-  CloseHandle(reinterpret_cast<HANDLE>(handle_));
-  handle_ = kNoHandle;
-  DeleteFileW(Widen(path_).c_str());
-}
-
 bool MoveFileOver(const std::string& from, const std::string& to,
                   FileError* error) {
   const std::wstring wide_from = Widen(from);
@@ -186,6 +199,239 @@ bool MoveFileOver(const std::string& from, const std::string& to,
   *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
   DeleteFileW(wide_from.c_str());
   return false;
+}
+
+std::string ReplacedPath(const std::string& path) {
+  const std::string linked = LinkedPath(path);
+  return linked.empty() ? path : linked;
+}
+
+bool OutputFolder::Open(const std::string& path, FileError* error) {
+  Close();
+  // Not shared for deleting: while the folder is open it cannot be renamed
+  // or removed, nor anything put in its place.
+  HANDLE folder = CreateFileW(
+      Widen(path).c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
+      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) {
+    *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!InfoOf(folder, &info) ||
+      !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    CloseHandle(folder);
+    *error = {FileProblem::kSystem, SystemMessage(ERROR_DIRECTORY)};
+    return false;
+  }
+  path_ = path;
+  handle_ = reinterpret_cast<intptr_t>(folder);
+  return true;
+}
+
+void OutputFolder::Close() {
+  if (!IsOpen()) return;
+  CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = kNoHandle;
+}
+
+bool OutputFolder::Identity(uint64_t* identity) const {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!IsOpen() || !InfoOf(reinterpret_cast<HANDLE>(handle_), &info))
+    return false;
+  const uint64_t index =
+      (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  *identity = index ^ static_cast<uint64_t>(info.dwVolumeSerialNumber) *
+                          0x9E3779B97F4A7C15u;
+  return true;
+}
+
+bool OutputFolder::MakeFile(const std::string& name, intptr_t* file,
+                            bool* exists, FileError* error) {
+  HANDLE made = INVALID_HANDLE_VALUE;
+  const NTSTATUS status =
+      OpenIn(reinterpret_cast<HANDLE>(handle_), Widen(name), FILE_GENERIC_WRITE,
+             FILE_CREATE, FILE_NON_DIRECTORY_FILE, &made);
+  if (status < 0) {
+    *exists = status == kNameCollision;
+    *error = {FileProblem::kSystem, StatusMessage(status)};
+    return false;
+  }
+  *file = reinterpret_cast<intptr_t>(made);
+  return true;
+}
+
+bool OutputFolder::MakeTemporaryFile(std::string* name, intptr_t* file,
+                                     FileError* error) {
+  for (int tries = 0; tries < 1000; ++tries) {
+    *name = TemporaryName(++temporaries_);
+    bool exists = false;
+    if (MakeFile(*name, file, &exists, error)) return true;
+    if (!exists) return false;
+  }
+  return false;
+}
+
+OutputFolder::Held OutputFolder::Compare(const std::string& name,
+                                         std::string_view data,
+                                         FileError* error) {
+  // A reparse point (a symbolic link, a junction) is opened itself, and a
+  // folder opens too: what was opened tells what has the name.
+  HANDLE file = INVALID_HANDLE_VALUE;
+  NTSTATUS status = OpenIn(reinterpret_cast<HANDLE>(handle_), Widen(name),
+                           FILE_GENERIC_READ, FILE_OPEN, 0, &file);
+  // A file that may not be read may still be one to replace.
+  if (status == kAccessDenied)
+    status = OpenIn(reinterpret_cast<HANDLE>(handle_), Widen(name),
+                    FILE_READ_ATTRIBUTES, FILE_OPEN, 0, &file);
+  if (status < 0) {
+    *error = {FileProblem::kSystem, StatusMessage(status)};
+    return status == kNameNotFound || status == kPathNotFound ? Held::kNothing
+                                                              : Held::kRefused;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!InfoOf(file, &info)) {
+    *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
+    CloseHandle(file);
+    return Held::kRefused;
+  }
+  const DWORD type = GetFileType(file);
+  Held held = Held::kOtherBytes;
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    *error = FileError{FileProblem::kSymbolicLinkInTheWay, {}};
+    held = Held::kRefused;
+  } else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    *error = {FileProblem::kIsFolder, {}};
+    held = Held::kRefused;
+  } else if (type != FILE_TYPE_DISK) {
+    *error = FileError{FileProblem::kNotRegularFile, {}};
+    held = Held::kRefused;
+  }
+  const uint64_t size =
+      (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  if (held == Held::kRefused || size != data.size()) {
+    CloseHandle(file);
+    return held;
+  }
+  constexpr size_t kPiece = size_t{64} << 10;
+  if (buffer_.size() < kPiece) buffer_.resize(kPiece);
+  bool same = true;
+  size_t done = 0;
+  // The size is known: the bytes are read up to it, and a read that comes
+  // back short (or refused, for a file opened to be looked at only) ends
+  // the comparison.
+  while (same && done < data.size()) {
+    const auto want = static_cast<DWORD>(std::min(kPiece, data.size() - done));
+    DWORD got = 0;
+    same = ReadFile(file, buffer_.data(), want, &got, nullptr) && got > 0 &&
+           std::memcmp(buffer_.data(), data.data() + done, got) == 0;
+    done += got;
+  }
+  CloseHandle(file);
+  return same ? Held::kSameBytes : Held::kOtherBytes;
+}
+
+bool OutputFolder::MayWrite(const std::string& name, FileError* error) {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  const NTSTATUS status = OpenIn(reinterpret_cast<HANDLE>(handle_), Widen(name),
+                                 FILE_READ_ATTRIBUTES, FILE_OPEN, 0, &file);
+  if (status < 0) {
+    *error = {FileProblem::kSystem, StatusMessage(status)};
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool read_only =
+      InfoOf(file, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
+  CloseHandle(file);
+  if (!read_only) return true;
+  *error = {FileProblem::kSystem, StatusMessage(kAccessDenied)};
+  return false;
+}
+
+bool OutputFolder::MoveOver(const std::string& from, const std::string& to,
+                            FileError* error) {
+  const HANDLE folder = reinterpret_cast<HANDLE>(handle_);
+  HANDLE file = INVALID_HANDLE_VALUE;
+  const NTSTATUS status = OpenIn(folder, Widen(from), DELETE, FILE_OPEN,
+                                 FILE_NON_DIRECTORY_FILE, &file);
+  if (status < 0) {
+    *error = {FileProblem::kSystem, StatusMessage(status)};
+    return false;
+  }
+  // The new name is taken relative to the folder too.
+  const std::wstring target = Widen(to);
+  std::string buffer(
+      sizeof(FILE_RENAME_INFORMATION) + target.size() * sizeof(wchar_t), '\0');
+  auto* rename = reinterpret_cast<FILE_RENAME_INFORMATION*>(buffer.data());
+  rename->ReplaceIfExists = TRUE;
+  rename->RootDirectory = folder;
+  rename->FileNameLength = static_cast<ULONG>(target.size() * sizeof(wchar_t));
+  std::memcpy(rename->FileName, target.data(), rename->FileNameLength);
+  IO_STATUS_BLOCK io{};
+  const NTSTATUS moved =
+      NtSetInformationFile(file, &io, rename, static_cast<ULONG>(buffer.size()),
+                           FileRenameInformation);
+  CloseHandle(file);
+  if (moved >= 0) return true;
+  *error = {FileProblem::kSystem, StatusMessage(moved)};
+  return false;
+}
+
+void OutputFolder::Remove(const std::string& name) {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  if (OpenIn(reinterpret_cast<HANDLE>(handle_), Widen(name), DELETE, FILE_OPEN,
+             FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE, &file) >= 0)
+    CloseHandle(file);
+}
+
+bool OutputFolder::WriteTo(intptr_t file, std::string_view data,
+                           FileError* error) {
+  DWORD error_code = 0;
+  if (WriteAll(reinterpret_cast<HANDLE>(file), data, &error_code)) return true;
+  *error = {FileProblem::kSystem, SystemMessage(error_code)};
+  return false;
+}
+
+bool OutputFolder::CloseFile(intptr_t file, FileError* error) {
+  if (CloseHandle(reinterpret_cast<HANDLE>(file))) return true;
+  if (error != nullptr)
+    *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
+  return false;
+}
+
+bool OutputFolder::Exists(std::string_view name) {
+  name_.assign(name);
+  HANDLE file = INVALID_HANDLE_VALUE;
+  const NTSTATUS status =
+      OpenIn(reinterpret_cast<HANDLE>(handle_), Widen(name_),
+             FILE_READ_ATTRIBUTES, FILE_OPEN, 0, &file);
+  if (status >= 0) CloseHandle(file);
+  // Something that cannot be opened to be looked at is there all the same.
+  return status != kNameNotFound && status != kPathNotFound;
+}
+
+bool FolderEntries(const std::string& folder, std::vector<std::string>* names,
+                   FileError* error) {
+  names->clear();
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(Widen(folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND) return true;
+    *error = {FileProblem::kSystem, SystemMessage(code)};
+    return false;
+  }
+  do {
+    const std::wstring_view name = found.cFileName;
+    if (name != L"." && name != L"..") names->push_back(Narrow(name));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return true;
+}
+
+bool RemoveFile(const std::string& path) {
+  return DeleteFileW(Widen(path).c_str()) != 0;
 }
 
 MakeFolderResult MakeFolder(const std::string& path, FileError* error) {

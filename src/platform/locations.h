@@ -13,10 +13,18 @@ namespace plimber::platform {
 std::string WindowsDirectory();
 // The full path of the running executable.
 std::string ExecutablePath();
-// The editor command that the settings' "z" stands for: the Windows
-// directory's "write.exe "; elsewhere the desktop's command for opening a
-// file ("xdg-open ", "open -t "). It ends with a blank, as a path follows.
+// The editor command that the settings' "z" stands for, ending with a
+// blank as a path follows: the Windows directory's "write.exe " where that
+// program is there, else Notepad of the system folder, which every Windows
+// has ("C:\Windows\System32\notepad.exe "); elsewhere the desktop's
+// command for opening a file ("xdg-open ", "open -t ").
 std::string DefaultEditorCommand(const std::string& windows_dir);
+// Whether `command` is the Windows directory's "write.exe ", exactly as
+// "z" reads where that program is there: the default editor as a settings
+// file holds it once written, which stands for the default editor too.
+// Always false outside Windows.
+bool IsWindowsWriteCommand(std::string_view command,
+                           const std::string& windows_dir);
 // Whether a new file can be made in `folder`: tried, not guessed from
 // permission bits.
 bool IsFolderWritable(const std::string& folder);
@@ -35,6 +43,9 @@ std::string UserSettingsFolder();
 // delivery into a Maildir has.
 std::string HostName();
 uint64_t ProcessId();
+// Whether a process of that number is running on this computer; true when
+// the system does not tell.
+bool ProcessIsRunning(uint64_t pid);
 
 // The settings file is text in the system's ANSI code page on Windows and
 // UTF-8 elsewhere; in memory it is UTF-8.

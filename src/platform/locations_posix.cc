@@ -1,5 +1,7 @@
+#include <errno.h>
 #include <limits.h>
 #include <pwd.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -48,6 +50,10 @@ std::string DefaultEditorCommand(const std::string&) {
 #endif
 }
 
+bool IsWindowsWriteCommand(std::string_view, const std::string&) {
+  return false;
+}
+
 bool IsFolderWritable(const std::string& folder) {
   std::string probe = folder + "/.plimber-write-test-XXXXXX";
   const int fd = mkstemp(probe.data());
@@ -84,5 +90,11 @@ std::string HostName() {
 }
 
 uint64_t ProcessId() { return static_cast<uint64_t>(getpid()); }
+
+bool ProcessIsRunning(uint64_t pid) {
+  if (pid == 0 || pid > static_cast<uint64_t>(INT_MAX)) return false;
+  // EPERM: running, as another user.
+  return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
 
 }  // namespace plimber::platform

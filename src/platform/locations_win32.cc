@@ -41,8 +41,34 @@ std::string ExecutablePath() {
   }
 }
 
-std::string DefaultEditorCommand(const std::string& windows_dir) {
+namespace {
+
+std::string WindowsWriteCommand(const std::string& windows_dir) {
   return windows_dir + "\\write.exe ";
+}
+
+std::string SystemFolder() {
+  std::vector<wchar_t> buffer(MAX_PATH + 1);
+  const UINT n =
+      GetSystemDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
+  if (n == 0 || n >= buffer.size()) return "C:\\Windows\\System32";
+  return Narrow(std::wstring(buffer.data(), n));
+}
+
+}  // namespace
+
+std::string DefaultEditorCommand(const std::string& windows_dir) {
+  // Windows since 11 has no write.exe in its folder.
+  const DWORD write =
+      GetFileAttributesW(Widen(windows_dir + "\\write.exe").c_str());
+  if (write != INVALID_FILE_ATTRIBUTES && !(write & FILE_ATTRIBUTE_DIRECTORY))
+    return WindowsWriteCommand(windows_dir);
+  return SystemFolder() + "\\notepad.exe ";
+}
+
+bool IsWindowsWriteCommand(std::string_view command,
+                           const std::string& windows_dir) {
+  return command == WindowsWriteCommand(windows_dir);
 }
 
 bool IsFolderWritable(const std::string& folder) {
@@ -79,5 +105,15 @@ std::string HostName() {
 }
 
 uint64_t ProcessId() { return GetCurrentProcessId(); }
+
+bool ProcessIsRunning(uint64_t pid) {
+  if (pid == 0 || pid > 0xFFFFFFFFu) return false;
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+  if (process == nullptr)
+    return GetLastError() != ERROR_INVALID_PARAMETER;  // no such process
+  const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return running;
+}
 
 }  // namespace plimber::platform

@@ -34,14 +34,86 @@ TEST(LocationsTest, TheProgramFolderHoldsTheRunningProgram) {
   EXPECT_TRUE(platform::IsFolder(s.ProgramDir));
   EXPECT_TRUE(platform::IsFolder(s.WindowsDir)) << s.WindowsDir;
 #ifdef _WIN32
-  // The system's own folder, with no backslash at its end, and the
-  // settings' default editor inside it.
+  // The system's own folder, with no backslash at its end.
   EXPECT_FALSE(s.WindowsDir.ends_with("\\"));
   EXPECT_TRUE(platform::FileExists(s.WindowsDir + "\\system32"));
-  EXPECT_EQ(platform::DefaultEditorCommand(s.WindowsDir),
-            s.WindowsDir + "\\write.exe ");
 #endif
 }
+
+#ifdef _WIN32
+// The program of the default editor command, without its trailing blank.
+std::string EditorProgram(const std::string& command) {
+  EXPECT_TRUE(command.ends_with(".exe ")) << command;
+  return command.substr(0, command.size() - 1);
+}
+
+TEST(LocationsTest, TheDefaultEditorIsOneTheSystemHas) {
+  // The system's own Windows folder: write.exe where it has one (Windows
+  // 11 and Wine have none), else Notepad of the system folder.
+  Settings s;
+  LocateProgram(s);
+  const std::string editor = platform::DefaultEditorCommand(s.WindowsDir);
+  if (platform::FileExists(s.WindowsDir + "\\write.exe")) {
+    EXPECT_EQ(editor, s.WindowsDir + "\\write.exe ");
+  } else {
+    EXPECT_TRUE(editor.ends_with("\\notepad.exe ")) << editor;
+  }
+  EXPECT_TRUE(platform::FileExists(EditorProgram(editor))) << editor;
+
+  // A Windows folder of the test's own, without and with a write.exe.
+  testing::TempFolder windows;
+  const std::string notepad = platform::DefaultEditorCommand(windows.Path());
+  EXPECT_TRUE(notepad.ends_with("\\notepad.exe ")) << notepad;
+  EXPECT_TRUE(platform::FileExists(EditorProgram(notepad))) << notepad;
+  EXPECT_FALSE(platform::IsWindowsWriteCommand(notepad, windows.Path()));
+  // A folder of that name is no program.
+  platform::FileError error;
+  ASSERT_EQ(platform::MakeFolder(windows / "write.exe", &error),
+            platform::MakeFolderResult::kMade);
+  EXPECT_EQ(platform::DefaultEditorCommand(windows.Path()), notepad);
+  testing::TempFolder with_write;
+  with_write.Write("write.exe", "MZ");
+  EXPECT_EQ(platform::DefaultEditorCommand(with_write.Path()),
+            with_write / "write.exe ");
+  EXPECT_TRUE(platform::IsWindowsWriteCommand(with_write / "write.exe ",
+                                              with_write.Path()));
+}
+
+TEST(LocationsTest, SettingsTakeTheEditorTheSystemHasForTheDefaultOnly) {
+  testing::TempFolder dir;
+  Settings s;
+  s.WindowsDir = dir / "windows";
+  s.SettingsPath = dir / "qdv.ini";
+  platform::FileError error;
+  ASSERT_EQ(platform::MakeFolder(s.WindowsDir, &error),
+            platform::MakeFolderResult::kMade);
+  const std::string notepad = platform::DefaultEditorCommand(s.WindowsDir);
+  const struct {
+    std::string in_file;
+    std::string editor;
+  } cases[] = {
+      {"z", notepad},
+      // The default as a settings file holds it once written.
+      {s.WindowsDir + "\\write.exe ", notepad},
+      // A user's own editor stays, whether or not it is there.
+      {dir / "tools\\write.exe ", dir / "tools\\write.exe "},
+      {"C:\\nowhere\\editor.exe ", "C:\\nowhere\\editor.exe "},
+      {s.WindowsDir + "\\write.exe /p ", s.WindowsDir + "\\write.exe /p "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in_file);
+    dir.Write("qdv.ini", "[DefaultDir]=z\r\n[DirName]=3\r\n[Editor]=" +
+                             c.in_file + "\r\n\r\n");
+    ASSERT_TRUE(ReadSettings(s, &error)) << error;
+    EXPECT_EQ(s.EditorCommand, c.editor);
+  }
+  // Where the Windows folder has write.exe, that is the default.
+  dir.Write("windows\\write.exe", "MZ");
+  dir.Write("qdv.ini", "[DefaultDir]=z\r\n[DirName]=3\r\n[Editor]=z\r\n");
+  ASSERT_TRUE(ReadSettings(s, &error)) << error;
+  EXPECT_EQ(s.EditorCommand, s.WindowsDir + "\\write.exe ");
+}
+#endif
 
 TEST(LocationsTest, SettingsFileRoundTripsInTheSystemCodePage) {
   testing::TempFolder dir;
@@ -95,6 +167,13 @@ TEST(FilesTest, PathsWithJapaneseNamesAndDoubledSeparators) {
   EXPECT_FALSE(platform::ReadWholeFile(folder, &back, &error));
   EXPECT_EQ(error.Problem, platform::FileProblem::kIsFolder);
   EXPECT_FALSE(platform::WriteWholeFile(folder, "x", &error));
+  EXPECT_EQ(error.Problem, platform::FileProblem::kIsFolder);
+  // A new version of a file is written beside it and takes its name only
+  // when complete: a folder of that name keeps it.
+  platform::OutputFile output;
+  ASSERT_TRUE(output.Open(folder, &error)) << error;
+  ASSERT_TRUE(output.Write("x", &error)) << error;
+  EXPECT_FALSE(output.Commit(&error));
   EXPECT_TRUE(platform::IsFolder(folder));
   EXPECT_EQ(platform::MakeFolder(dir / "missing" + kSep + "x", &error),
             platform::MakeFolderResult::kOtherError);

@@ -1,5 +1,7 @@
 #include "testing/log_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <utility>
 
@@ -20,8 +22,9 @@ class MemoryLogSource : public LogSource {
   const std::string& Name() const override { return name_; }
   const std::string& OutputParent() const override { return parent_; }
   const std::string& Identity() const override { return name_; }
-  bool Read(std::string* bytes, Failure*) const override {
+  bool Read(std::string* bytes, bool* grew, Failure*) const override {
     *bytes = bytes_;
+    *grew = false;
     return true;
   }
 
@@ -52,7 +55,13 @@ void LogFixture::Write(const std::string& folder,
   Report.OutputFolder = folder;
   Written.SetFolder(std::hash<std::string>()(folder));
   const LogJob job{*Source, 0, Options, outputs};
-  EmlFolder eml(folder, *Work.LogCodePage, Written, &Failures);
+  platform::OutputFolder opened;
+  platform::FileError error;
+  if (!opened.Open(folder, &error)) {
+    ADD_FAILURE() << folder << ": " << error.Text;
+    return;
+  }
+  EmlFolder eml(opened, *Work.LogCodePage, Written, &Failures);
   const SinkLog log{0, Source->Name(), folder, Work.LogCodePage};
   std::vector<std::unique_ptr<LogSink>> others;
   for (MessageSink* output : outputs)
@@ -65,11 +74,22 @@ void LogFixture::Write(const std::string& folder,
 
 void Feed(MessageSink& sink, const std::vector<std::string>& texts,
           std::vector<Failure>* failures) {
+  std::vector<NumberedText> messages;
+  messages.reserve(texts.size());
+  for (const std::string& text : texts) messages.push_back({"", text});
+  Feed(sink, "", messages, failures);
+}
+
+void Feed(MessageSink& sink, std::string_view folder,
+          const std::vector<NumberedText>& messages,
+          std::vector<Failure>* failures) {
   sink.Start(failures);
-  const SinkLog log{0, "forum.log", "", &ShiftJis()};
+  const SinkLog log{0, "forum.log", folder, &ShiftJis()};
   if (std::unique_ptr<LogSink> part = sink.StartLog(log, failures)) {
-    for (const std::string& text : texts) {
-      FixedMessage message(MessageFields(), text);
+    for (const NumberedText& m : messages) {
+      MessageFields fields;
+      fields.MessageNumber = m.Number;
+      FixedMessage message(std::move(fields), m.Text);
       part->Add(message);
     }
     LogReport report;

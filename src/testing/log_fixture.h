@@ -66,6 +66,16 @@ class FixedMessage : public OutgoingMessage {
 void Feed(MessageSink& sink, const std::vector<std::string>& texts,
           std::vector<Failure>* failures);
 
+// The same with a number for each message, of the log whose .eml folder is
+// `folder`.
+struct NumberedText {
+  std::string Number;
+  std::string Text;
+};
+void Feed(MessageSink& sink, std::string_view folder,
+          const std::vector<NumberedText>& messages,
+          std::vector<Failure>* failures);
+
 }  // namespace plimber::testing
 
 #endif  // PLIMBER_TESTING_LOG_FIXTURE_H_
