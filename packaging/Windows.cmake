@@ -39,13 +39,14 @@ add_custom_target(installer
   VERBATIM)
 
 if(PLIMBER_BUILD_TESTS AND CMAKE_CROSSCOMPILING_EMULATOR)
-  # Installed, used and removed under Wine, in a Wine prefix of its own.
+  # Installed, used and removed under Wine, in a Wine prefix of its own. The
+  # interpreter by its path: as a target it would be run under Wine.
   add_test(NAME windows_installer_made
     COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target installer)
   set_tests_properties(windows_installer_made PROPERTIES
     FIXTURES_SETUP windows_installer LABELS packaging)
   add_test(NAME windows_installer
-    COMMAND Python3::Interpreter
+    COMMAND ${Python3_EXECUTABLE}
             ${PROJECT_SOURCE_DIR}/tests/windows_installer_test.py
             ${CMAKE_CROSSCOMPILING_EMULATOR} ${PLIMBER_INSTALLER}
             ${PLIMBER_LINUX_CLI})
