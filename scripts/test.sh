@@ -62,7 +62,10 @@ stage_tsan() {
 
 stage_desktop() {
   cmake --build --preset default -j "$jobs"
-  ctest --preset default -j "$jobs" -LE '^(core|cli|readers)$'
+  # Not through the test preset: its own excluded labels and these would not
+  # add up (ctest 3.25 then runs every test).
+  ctest --test-dir build/default --output-on-failure -j "$jobs" \
+    -LE '^(core|cli|readers|packaging)$'
 }
 
 stage_readers() { ctest --preset default -j "$jobs" -L '^readers$'; }

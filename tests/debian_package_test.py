@@ -13,6 +13,7 @@ of its own; the packages apt-get downloads are kept beside that cache. The
 install skips, with its reason, where the machine cannot make such a root
 (not root, no debootstrap, no mirror)."""
 
+import fcntl
 import os
 import pathlib
 import re
@@ -106,11 +107,16 @@ class FreshRoot:
     the root."""
 
     def __init__(self, base, archives):
+        # One such root at a time on the machine: they share the downloaded
+        # packages, and apt-get in a second one would find that folder
+        # locked and fail. A second run waits here.
+        archives.mkdir(parents=True, exist_ok=True)
+        self.lock = open(archives.parent / f"{archives.name}.lock", "a")
+        fcntl.flock(self.lock, fcntl.LOCK_EX)
         self.work = pathlib.Path(tempfile.mkdtemp(prefix="plimber-root-"))
         self.root = self.work / "root"
         for name in ("upper", "work", "root"):
             (self.work / name).mkdir()
-        archives.mkdir(parents=True, exist_ok=True)
         script = f"""set -e
 mount -t overlay overlay -o lowerdir={base},upperdir={self.work}/upper,workdir={self.work}/work {self.root}
 mkdir -p {self.root}/var/cache/apt/archives
@@ -154,6 +160,7 @@ exec sleep infinity
         self.holder.kill()
         self.holder.wait()
         shutil.rmtree(self.work, ignore_errors=True)
+        self.lock.close()
 
 
 class FreshDebianSystem(unittest.TestCase):
