@@ -45,11 +45,16 @@ if(PLIMBER_BUILD_TESTS AND CMAKE_CROSSCOMPILING_EMULATOR)
     COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target installer)
   set_tests_properties(windows_installer_made PROPERTIES
     FIXTURES_SETUP windows_installer LABELS packaging)
-  add_test(NAME windows_installer
-    COMMAND ${Python3_EXECUTABLE}
-            ${PROJECT_SOURCE_DIR}/tests/windows_installer_test.py
-            ${CMAKE_CROSSCOMPILING_EMULATOR} ${PLIMBER_INSTALLER}
-            ${PLIMBER_LINUX_CLI})
-  set_tests_properties(windows_installer PROPERTIES
-    FIXTURES_REQUIRED windows_installer LABELS packaging TIMEOUT 900)
+  # Each install on a screen and in prefixes of its own, so the two run at
+  # once.
+  foreach(install every_user_on_a_japanese_system
+          this_user_alone_on_an_english_system_with_a_desktop_shortcut)
+    add_test(NAME windows_installer_${install}
+      COMMAND ${Python3_EXECUTABLE}
+              ${PROJECT_SOURCE_DIR}/tests/windows_installer_test.py
+              ${CMAKE_CROSSCOMPILING_EMULATOR} ${PLIMBER_INSTALLER}
+              ${PLIMBER_LINUX_CLI} Installs.test_${install})
+    set_tests_properties(windows_installer_${install} PROPERTIES
+      FIXTURES_REQUIRED windows_installer LABELS packaging TIMEOUT 900)
+  endforeach()
 endif()

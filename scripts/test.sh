@@ -13,9 +13,13 @@
 #             fresh Debian 12 root (scripts/debian-root.sh)
 #   asan      everything with AddressSanitizer and UndefinedBehaviorSanitizer
 #   fuzz      each fuzz target for 10 s (PLIMBER_FUZZ_SECONDS)
-#   qt-mingw  Qt for MinGW, built once by scripts/qt-mingw.sh and kept
-#   windows   the Windows build with its tests under Wine, its zip, and its
-#             installer installed, used and removed under Wine
+#   qt-mingw  Qt for MinGW, built once by scripts/qt-mingw.sh and kept; the
+#             build starts in the background once the fast stage has passed,
+#             at the lowest priority, so that it takes what the stages
+#             between leave of the processors, and this stage waits for it
+#             (its log: build/qt-mingw.log)
+#   windows   the Windows build with its tests under Wine, its installer
+#             installed, used and removed under Wine beside them, and its zip
 #   tidy      clang-tidy over all of the code and its tests, the Windows
 #             sources with the Windows build's commands (scripts/tidy.sh
 #             --tests)
@@ -87,6 +91,9 @@ stage_fuzz() {
   scripts/fuzz.sh "${PLIMBER_FUZZ_SECONDS:-10}"
 }
 
+# The background build's result, or a build here when it failed or did not
+# run (the lock in scripts/qt-mingw.sh lets one build of a recipe run at a
+# time; a build that stopped goes on from where it was).
 stage_qt-mingw() { scripts/qt-mingw.sh >/dev/null; }
 
 stage_windows() {
@@ -94,12 +101,13 @@ stage_windows() {
   export PLIMBER_QT_MINGW
   configure mingw
   cmake --build --preset mingw -j "$jobs"
-  ctest --preset mingw -j "$jobs"
+  # The installer's tests (label packaging), each in Wine prefixes of its
+  # own, run beside the others, which take the build's prefix one at a time.
+  ctest --test-dir build/mingw --output-on-failure -j "$jobs"
   WINEPREFIX="$PWD/build/mingw/wineprefix" wineserver -k 2>/dev/null || true
   (cd build/mingw && cpack -G ZIP >/dev/null)
   python3 scripts/check_windows_zip.py build/mingw/plimber-*-windows-x64.zip \
     README.md x86_64-w64-mingw32-objdump
-  ctest --preset mingw-packages
 }
 
 # One stage, in a shell of its own so that its first failing command ends it.
@@ -130,11 +138,46 @@ summary() {
   fi
   echo "== all passed"
 }
+
+# The background build of Qt for MinGW: a session of its own at the lowest
+# priority, ended with this script; its time is written at the end of its
+# log.
+qt_build=
+start_qt_build() {
+  [[ " ${chosen[*]} " == *" qt-mingw "* ]] || return 0
+  mkdir -p build
+  echo "== qt-mingw: building in the background (build/qt-mingw.log)"
+  setsid -w nice -n 19 bash -c 'start=$(date +%s)
+    scripts/qt-mingw.sh && status=0 || status=$?
+    echo "qt-mingw: ended ($status) after $(($(date +%s) - start)) s"
+    exit "$status"' >build/qt-mingw.log 2>&1 </dev/null &
+  qt_build=$!
+}
+# Waits for it before the qt-mingw stage; its log when it failed.
+wait_for_qt_build() {
+  [ -n "$qt_build" ] || return 0
+  local status=0
+  wait "$qt_build" || status=$?
+  qt_build=
+  tail -n 1 build/qt-mingw.log
+  if [ "$status" -ne 0 ]; then
+    echo "== the background build of Qt for MinGW failed; its log ends:"
+    tail -n 40 build/qt-mingw.log
+  fi
+}
+stop_qt_build() {
+  [ -z "$qt_build" ] || kill -- -"$qt_build" 2>/dev/null || true
+}
+trap stop_qt_build EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
 run_start=$(date +%s)
 for name in "${stages[@]}"; do
   [[ " ${chosen[*]} " == *" $name "* ]] || continue
   echo "== $name"
   start=$(date +%s)
+  [ "$name" != qt-mingw ] || wait_for_qt_build
   status=passed
   "$0" --stage "$name" || status=failed
   took=$(($(date +%s) - start))
@@ -149,5 +192,6 @@ for name in "${stages[@]}"; do
         exit 1 ;;
     esac
   fi
+  [ "$name" != fast ] || start_qt_build
 done
 summary
