@@ -141,13 +141,16 @@ summary() {
 
 # The background build of Qt for MinGW: a session of its own at the lowest
 # priority, ended with this script; its time is written at the end of its
-# log.
+# log. A new session is also a scheduling group of its own (the kernel's
+# autogroup), which shares the processors equally with this one whatever
+# its processes' nice value: the group's own priority is lowered as well.
 qt_build=
 start_qt_build() {
   [[ " ${chosen[*]} " == *" qt-mingw "* ]] || return 0
   mkdir -p build
   echo "== qt-mingw: building in the background (build/qt-mingw.log)"
-  setsid -w nice -n 19 bash -c 'start=$(date +%s)
+  setsid -w nice -n 19 bash -c 'echo 19 2>/dev/null >/proc/self/autogroup
+    start=$(date +%s)
     scripts/qt-mingw.sh && status=0 || status=$?
     echo "qt-mingw: ended ($status) after $(($(date +%s) - start)) s"
     exit "$status"' >build/qt-mingw.log 2>&1 </dev/null &
