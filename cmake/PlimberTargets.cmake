@@ -11,7 +11,8 @@ function(plimber_defaults target)
   endif()
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
+                           $<$<BOOL:${PLIMBER_WERROR}>:-Werror>)
   endif()
 endfunction()
 

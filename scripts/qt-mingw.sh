@@ -68,6 +68,21 @@ if [ -f "$prefix/.plimber-complete" ]; then
   exit 0
 fi
 
+# One build of a recipe at a time: a second run of the same recipe waits
+# for the first and then takes what it built. The lock is held until this
+# script exits.
+mkdir -p "$cache"
+lock=$cache/qt-build-$recipe.lock
+exec {lock_fd}>>"$lock"
+if ! flock -n "$lock_fd"; then
+  say "waiting for the other build of this Qt to finish ($lock)"
+  flock "$lock_fd"
+fi
+if [ -f "$prefix/.plimber-complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
 say "building Qt $upstream for MinGW-w64 into $prefix (once; $jobs jobs)"
 # The build folder of this recipe stays after a failure or an interruption,
 # with its logs, and the next run goes on from where it stopped.

@@ -10,8 +10,8 @@
 set -euo pipefail
 
 packages=(
-  # the build
-  build-essential cmake ninja-build pkg-config
+  # the build, and the manual pages written from the programs' --help
+  build-essential cmake ninja-build pkg-config help2man
   # the desktop program, with a Japanese font for its texts
   qt6-base-dev libgl-dev fonts-ipafont-gothic
 )
@@ -42,6 +42,13 @@ test_packages=(
   # (scripts/qt-mingw.sh), and the tests under Wine in a Japanese locale
   g++-mingw-w64-x86-64-posix dpkg-dev perl xz-utils
   wine wine64 locales
+  # the Debian package (dpkg-dev's dpkg-shlibdeps finds its dependencies),
+  # checked by lintian, desktop-file-validate and man, and installed into a
+  # fresh Debian 12 made by debootstrap
+  lintian desktop-file-utils man-db debootstrap
+  # the Windows installer (makensis), and the keys that drive its programs
+  # under Wine in its test, sent once the screen shows the window (xwd)
+  nsis xdotool x11-apps
 )
 
 tests=no

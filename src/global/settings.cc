@@ -151,7 +151,8 @@ void LocateProgram(Settings& s) {
 void ChooseSettingsPath(Settings& s) {
   const std::string beside =
       platform::JoinPath(s.ProgramDir, kSettingsFileName);
-  if (platform::IsFolderWritable(s.ProgramDir)) {
+  if (!platform::IsSharedProgramFolder(s.ProgramDir) &&
+      platform::IsFolderWritable(s.ProgramDir)) {
     s.SettingsPath = beside;
     return;
   }

@@ -31,7 +31,8 @@ inline constexpr size_t kMostSettingsBytes = size_t{64} << 10;
 void LocateProgram(Settings& settings);
 
 // Sets SettingsPath: ProgramDir + separator + "qdv.ini", or the user's
-// configuration folder when ProgramDir cannot be written.
+// configuration folder when ProgramDir cannot be written or is a folder
+// that installed programs share (/usr/bin).
 // REQUIRES: ProgramDir set (LocateProgram).
 void ChooseSettingsPath(Settings& settings);
 

@@ -341,6 +341,20 @@ TEST_F(SettingsTest,
   EXPECT_TRUE(platform::IsFolder((dir / "config") + kSep + "plimber"));
 }
 
+TEST_F(SettingsTest, AnInstalledProgramKeepsItsSettingsInTheUserFolder) {
+  // A "bin" folder that may be written, as /usr/bin by root.
+  std::filesystem::create_directories(testing::FsPath(dir / "bin"));
+  s.ProgramDir = dir / "bin";
+  const ScopedUserFolder user_folder(dir / "config");
+  ChooseSettingsPath(s);
+#ifdef _WIN32
+  EXPECT_EQ(s.SettingsPath, (dir / "bin") + kSep + "qdv.ini");
+#else
+  EXPECT_EQ(s.SettingsPath,
+            (dir / "config") + kSep + "plimber" + kSep + "qdv.ini");
+#endif
+}
+
 }  // namespace
 }  // namespace plimber
 

@@ -28,6 +28,11 @@ bool IsWindowsWriteCommand(std::string_view command,
 // Whether a new file can be made in `folder`: tried, not guessed from
 // permission bits.
 bool IsFolderWritable(const std::string& folder);
+// Whether `folder` is one that installed programs share, where a settings
+// file would be every user's and outlive the program's removal: a "bin"
+// folder outside Windows, none on Windows (each program has a folder of its
+// own there, which the system keeps from users who may not write it).
+bool IsSharedProgramFolder(const std::string& folder);
 // The folder for the user's own copy of the settings file:
 // %APPDATA%\plimber on Windows, else $XDG_CONFIG_HOME/plimber or
 // ~/.config/plimber. Empty when none can be found.

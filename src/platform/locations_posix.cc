@@ -63,6 +63,11 @@ bool IsFolderWritable(const std::string& folder) {
   return true;
 }
 
+bool IsSharedProgramFolder(const std::string& folder) {
+  const size_t cut = folder.find_last_of('/');
+  return folder.substr(cut == std::string::npos ? 0 : cut + 1) == "bin";
+}
+
 std::string UserSettingsFolder() {
   const char* config = getenv("XDG_CONFIG_HOME");
   if (config != nullptr && config[0] == '/')

@@ -81,6 +81,8 @@ bool IsFolderWritable(const std::string& folder) {
   return true;
 }
 
+bool IsSharedProgramFolder(const std::string&) { return false; }
+
 std::string UserSettingsFolder() {
   const DWORD size = GetEnvironmentVariableW(L"APPDATA", nullptr, 0);
   if (size == 0) return {};
