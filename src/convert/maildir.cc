@@ -144,17 +144,31 @@ class MaildirSink::Part : public LogSink {
     AppendHex(digits, &name_);
     // Delivered by an earlier run, or by this one for another log.
     if (!sink_.Claim(name_)) return;
+    const platform::WholeBytes whole_bytes(whole_);
+    const Delivered delivered(text, sink_.line_end_, size_, &buffer);
+    const platform::ByteSource& bytes =
+        whole ? static_cast<const platform::ByteSource&>(whole_bytes)
+              : delivered;
+    platform::FileError error;
+    if (sink_.whole_in_new_.load(std::memory_order_relaxed)) {
+      switch (sink_.new_.MakeWhole(name_, bytes, &error)) {
+        case platform::WholeOutcome::kMade:
+        case platform::WholeOutcome::kNameTaken:  // the same bytes, by name
+          return;
+        case platform::WholeOutcome::kFailed:
+          sink_.Fail(name_, OutputFailure(kMaildirKind, sink_.path_, error),
+                     failures_);
+          return;
+        case platform::WholeOutcome::kCannot:
+          sink_.whole_in_new_.store(false, std::memory_order_relaxed);
+          break;
+      }
+    }
     temporary_ = platform::TemporaryName(
         sink_.temporary_start_,
         sink_.temporaries_.fetch_add(1, std::memory_order_relaxed) + 1);
-    platform::FileError error;
-    const bool made =
-        whole ? sink_.tmp_.MakeNew(temporary_, platform::WholeBytes(whole_),
-                                   &error)
-              : sink_.tmp_.MakeNew(
-                    temporary_,
-                    Delivered(text, sink_.line_end_, size_, &buffer), &error);
-    if (!made || !sink_.tmp_.MoveInto(temporary_, sink_.new_, name_, &error))
+    if (!sink_.tmp_.MakeNew(temporary_, bytes, &error) ||
+        !sink_.tmp_.MoveInto(temporary_, sink_.new_, name_, &error))
       sink_.Fail(name_, OutputFailure(kMaildirKind, sink_.path_, error),
                  failures_);
     // A huge message needed a huge buffer; the next ones do not.

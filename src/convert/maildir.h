@@ -1,6 +1,8 @@
 // A Maildir that takes a run's messages, for mail readers that open
-// folders: each message written into tmp/ and then moved into new/, so
-// that a reader never sees half a message. A message's name in the Maildir
+// folders: each message written into new/ as a file without a name and
+// named once whole, or, where the system makes no such files, written into
+// tmp/ and then moved into new/, so that a reader never sees half a
+// message. A message's name in the Maildir
 // comes from the message itself, so that a run that comes again delivers
 // only what is not there yet, and so that the workers deliver the messages
 // of their logs as they come, in whatever order.
@@ -70,6 +72,9 @@ class MaildirSink : public MessageSink {
   platform::OutputFolder tmp_, new_;
   std::string temporary_start_;  // TemporaryNameStart
   std::atomic<uint64_t> temporaries_{0};
+  // Messages are made in new/ itself and named once whole, until the
+  // system says it cannot; then in tmp/ and moved into new/.
+  std::atomic<bool> whole_in_new_{true};
   std::mutex mu_;
   // The names of this program's messages in new/ and cur/, without what
   // readers added to them, and of those delivered since; guarded by mu_.

@@ -191,8 +191,9 @@ TEST(MaildirTest, AFailureEndsItsPartInTheRunAndLeavesNothingHalfWritten) {
   EXPECT_EQ(failures[0].Output, kMaildirKind);
   EXPECT_EQ(testing::ReadFileBytes(dir / "file"), "x");
 
-  // new/ taken away after the start: the delivery fails once, and tmp/
-  // keeps nothing of it.
+#ifndef _WIN32
+  // new/ taken away after the start (Windows keeps an open folder where it
+  // is): the delivery fails once, and tmp/ keeps nothing of it.
   failures.clear();
   MaildirSink maildir(dir / "mail", "\r\n");
   maildir.Start(&failures);
@@ -207,6 +208,7 @@ TEST(MaildirTest, AFailureEndsItsPartInTheRunAndLeavesNothingHalfWritten) {
   maildir.Finish(/*commit=*/true, &failures);
   EXPECT_EQ(failures.size(), 1u);
   EXPECT_TRUE(testing::FilesUnder(dir / "mail").empty());
+#endif
 }
 
 }  // namespace

@@ -130,6 +130,15 @@ std::string TemporaryName(std::string_view start, uint64_t n);
 bool IsLeftover(std::string_view name);
 
 // What writing a file into an OutputFolder did.
+// What became of a file to be named only once it is whole
+// (OutputFolder::MakeWhole).
+enum class WholeOutcome {
+  kMade,       // written, then given its name
+  kNameTaken,  // something has the name; nothing was made
+  kCannot,     // this system or file system makes no file without a name
+  kFailed,     // the reason is told; nothing was left
+};
+
 enum class WriteOutcome {
   kMade,       // nothing had the name: a new file
   kUnchanged,  // a file of the name held exactly these bytes: nothing written
@@ -199,6 +208,15 @@ class OutputFolder {
   // removed.
   bool MoveInto(const std::string& name, const OutputFolder& to,
                 const std::string& to_name, FileError* error) const;
+  // Makes the file `name` holding `data`, seen under its name only once it
+  // is whole: written as a file without a name (Linux's O_TMPFILE), then
+  // given it, never over anything that has it. One step in the folder
+  // instead of three for a file written elsewhere and moved in, and
+  // nothing to leave behind whatever ends the process. Where the system
+  // cannot (kCannot), the caller writes the file elsewhere and moves it in
+  // (MakeNew, MoveInto). May be called by several threads at once.
+  WholeOutcome MakeWhole(const std::string& name, const ByteSource& data,
+                         FileError* error) const;
 
   // Removes the temporary files that processes ended by force left in the
   // folder (IsLeftover); returns how many.

@@ -352,6 +352,47 @@ bool OutputFolder::WriteTo(intptr_t file, const ByteSource& data,
   return false;
 }
 
+WholeOutcome OutputFolder::MakeWhole(const std::string& name,
+                                     const ByteSource& data,
+                                     FileError* error) const {
+#ifdef O_TMPFILE
+  const int fd = openat(static_cast<int>(handle_), ".",
+                        O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+  // A file system without such files says so in more ways than one; what
+  // else goes wrong, the other way tells as well.
+  if (fd < 0) return WholeOutcome::kCannot;
+  if (!WriteTo(fd, data, error)) {
+    close(fd);
+    return WholeOutcome::kFailed;
+  }
+  // The file is named through its descriptor's entry in /proc: linkat of
+  // the descriptor itself needs a privilege.
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  if (linkat(AT_FDCWD, path, static_cast<int>(handle_), name.c_str(),
+             AT_SYMLINK_FOLLOW) != 0) {
+    const int why = errno;
+    close(fd);
+    if (why == EEXIST) return WholeOutcome::kNameTaken;
+    if (why == ENOENT || why == EPERM || why == EOPNOTSUPP || why == EXDEV)
+      return WholeOutcome::kCannot;
+    *error = Reason(why);
+    return WholeOutcome::kFailed;
+  }
+  if (!CloseFile(fd, error)) {
+    // What was written may not all have reached the file.
+    Remove(name);
+    return WholeOutcome::kFailed;
+  }
+  return WholeOutcome::kMade;
+#else
+  (void)name;
+  (void)data;
+  (void)error;
+  return WholeOutcome::kCannot;
+#endif
+}
+
 bool OutputFolder::ReadFrom(intptr_t file, char* data, size_t size,
                             size_t* got) {
   for (;;) {

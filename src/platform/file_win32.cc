@@ -436,6 +436,12 @@ bool OutputFolder::CloseFile(intptr_t file, FileError* error) {
   return false;
 }
 
+WholeOutcome OutputFolder::MakeWhole(const std::string&, const ByteSource&,
+                                     FileError*) const {
+  // A file made here has its name from the start.
+  return WholeOutcome::kCannot;
+}
+
 bool OutputFolder::Exists(std::string_view name) {
   name_.assign(name);
   HANDLE file = INVALID_HANDLE_VALUE;
