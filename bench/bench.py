@@ -370,7 +370,8 @@ def bench_outputs(scratch, build, rounds, summaries, compare=None,
         plain = Tool("plain", base + logs, logs_dir)
         for row, extra in (("maildir", ["--maildir", maildir]),
                            ("mbox", ["--mbox", mbox]),
-                           ("utf8", ["--utf-8"])):
+                           ("utf8", ["--utf-8"]),
+                           ("mime", ["--mime"])):
             other = WithFiles(row, base + extra + logs, logs_dir, [mbox])
             ratios, _ = paired(plain, other, rounds, "%s %s" % (which, row))
             figures[(row, which)] = ratio_text(ratios)
@@ -456,6 +457,8 @@ def bench_outputs(scratch, build, rounds, summaries, compare=None,
          "workers)", "within 1.15 x"),
         ("utf8", "large corpus, `--utf-8` against the plain run (default "
          "workers)", "within 1.2 x"),
+        ("mime", "large corpus, `--mime` against the plain run (default "
+         "workers)", "no more than the compared build's"),
     ]
     for n in ("2", "4"):
         rows += [
