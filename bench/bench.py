@@ -376,6 +376,19 @@ def bench_outputs(scratch, build, rounds, summaries, compare=None,
             ratios, _ = paired(plain, other, rounds, "%s %s" % (which, row))
             figures[(row, which)] = ratio_text(ratios)
 
+    # What one folder that every message goes into costs at the least: the
+    # floor as as many processes as workers, each message also written into
+    # one folder, against the same without it.
+    floor_argv = [os.path.join(build, "bench", "plimber-floor"),
+                  str(NAME_LENGTH)]
+    one_folder = os.path.join(logs_dir, "one-folder")
+    ratios, _ = paired(
+        Tool("floor", parallel_floor(floor_argv, logs, jobs), logs_dir),
+        Tool("floor, also", parallel_floor(
+            floor_argv + ["--also", one_folder], logs, jobs), logs_dir),
+        rounds, "floor into one folder")
+    figures[("one-folder", "this")] = ratio_text(ratios)
+
     # Logs converted side by side: each of them but the one whose turn it
     # is waits for its turn in the mbox.
     side = make_corpus(scratch, "side-by-side", 4, SIDE_BY_SIDE_LINES, 3,
@@ -453,6 +466,9 @@ def bench_outputs(scratch, build, rounds, summaries, compare=None,
          "processes" % jobs, "within 1.1 x"),
         ("maildir", "large corpus, `--maildir` against the plain run "
          "(default workers)", "within 1.5 x"),
+        ("one-folder", "large corpus, the floor as %d processes with each "
+         "message also written into one folder, against the same without: "
+         "the least `--maildir` can cost" % jobs, "(a floor)"),
         ("mbox", "large corpus, `--mbox` against the plain run (default "
          "workers)", "within 1.15 x"),
         ("utf8", "large corpus, `--utf-8` against the plain run (default "
