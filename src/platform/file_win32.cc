@@ -461,7 +461,7 @@ bool SpillFile::Open(const OutputFolder& folder, const std::string& name,
   HANDLE made = INVALID_HANDLE_VALUE;
   const NTSTATUS status =
       OpenIn(reinterpret_cast<HANDLE>(folder.handle_), Widen(name),
-             FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE, FILE_CREATE,
+             FILE_GENERIC_WRITE | FILE_READ_DATA | DELETE, FILE_CREATE,
              FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE, &made);
   if (status < 0) {
     *exists = status == kNameCollision;
