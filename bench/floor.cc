@@ -89,8 +89,8 @@ bool WriteMessage(std::string* path, size_t folder_size, const char* begin,
   return WriteFile(other, begin, size);
 }
 
-bool SplitLog(const char* log_path, size_t name_length,
-              const std::string& also, std::vector<char>* data) {
+bool SplitLog(const char* log_path, size_t name_length, const std::string& also,
+              std::vector<char>* data) {
   if (!ReadFile(log_path, data)) return false;
   std::string path = log_path;
   const size_t slash = path.rfind('/');
@@ -108,13 +108,15 @@ bool SplitLog(const char* log_path, size_t name_length,
     const void* nl = std::memchr(line, '\n', static_cast<size_t>(end - line));
     const char* next = nl ? static_cast<const char*>(nl) + 1 : end;
     if (IsHeader(line, static_cast<size_t>(next - line))) {
-      if (message && !WriteMessage(&path, folder_size, message, line, also, &repeats))
+      if (message &&
+          !WriteMessage(&path, folder_size, message, line, also, &repeats))
         return false;
       message = line;
     }
     line = next;
   }
-  return !message || WriteMessage(&path, folder_size, message, end, also, &repeats);
+  return !message ||
+         WriteMessage(&path, folder_size, message, end, also, &repeats);
 }
 
 }  // namespace
