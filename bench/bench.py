@@ -39,6 +39,18 @@ CORPORA = {
 # Processes of the parallel floor, as many as the workers it is set beside.
 PARALLEL_FLOOR = 4
 SCALE_LINES = [1_000_000, 2_000_000, 4_000_000]
+# One log of about a gigabyte (45 MB a million lines).
+GIGABYTE_LINES = 23_000_000
+# The two logs converted side by side for the memory of kept logs.
+SIDE_BY_SIDE_LINES = 1_000_000
+# The body line of the message that is one line.
+LONG_LINE_MB = 50
+
+
+def default_jobs():
+    """The workers plimber-cli takes when not told: one a core, at most
+    eight (DefaultJobs)."""
+    return min(os.cpu_count() or 1, 8)
 
 
 def make_corpus(scratch, name, logs, lines, seed, mbox=True):
@@ -144,17 +156,11 @@ def tools_for(corpus, build, compare=None):
         peers.append(Tool("compared -j 1", other + ["-j", "1"] + logs,
                           logs_dir))
         peers.append(Tool("compared -j default", other + logs, logs_dir))
-    # The floor on the same split as four workers: four processes, each on
-    # a quarter of the logs.
-    quarters = [logs[i::PARALLEL_FLOOR] for i in range(PARALLEL_FLOOR)]
-    script = " ".join(
-        "%s & p%d=$!;" % (" ".join(shlex.quote(a) for a in
-                                   floor.argv[:2] + q), i)
-        for i, q in enumerate(quarters) if q)
-    script += " && ".join(" wait $p%d" % i
-                          for i, q in enumerate(quarters) if q)
-    peers.append(Tool("floor x%d processes" % PARALLEL_FLOOR,
-                      ["sh", "-c", script], logs_dir))
+    # The floor on the same split as four workers and as the default ones:
+    # N processes, each on every Nth log.
+    for n in sorted({PARALLEL_FLOOR, default_jobs()}):
+        peers.append(Tool(parallel_floor_name(n),
+                          parallel_floor(floor.argv[:2], logs, n), logs_dir))
     mbox_dir = os.path.join(corpus, "mbox")
     if os.path.isdir(mbox_dir):
         # One call per file, as each peer takes one input; the shell loop
@@ -174,6 +180,21 @@ def tools_for(corpus, build, compare=None):
         peers.append(Tool("mailsplit", ["sh", "-c", mailsplit, "sh"] +
                           files_in(mbox_dir, ".mbox"), mbox_dir))
     return floor, peers
+
+
+def parallel_floor_name(n):
+    return "floor x%d processes" % n
+
+
+def parallel_floor(argv, logs, n):
+    """A shell command that runs the floor as `n` processes at once, each
+    on every nth log."""
+    parts = [logs[i::n] for i in range(n)]
+    script = " ".join(
+        "%s & p%d=$!;" % (" ".join(shlex.quote(a) for a in argv + q), i)
+        for i, q in enumerate(parts) if q)
+    script += " && ".join(" wait $p%d" % i for i, q in enumerate(parts) if q)
+    return ["sh", "-c", script]
 
 
 def spread(values):
@@ -221,6 +242,7 @@ def bench_corpus(name, corpus, build, rounds, compare=None):
         "floor": statistics.median(times["floor"]),
         "peak": statistics.median(peaks["plimber"]),
         "user": statistics.median(user),
+        "ratios": ratios,
     }
     return rows, summary
 
@@ -257,6 +279,228 @@ def bench_scale(scratch, build, rounds):
                            statistics.median(pu)))
         shutil.rmtree(corpus)
     return lines_rows
+
+
+class WithFiles(Tool):
+    """A tool whose run also leaves files in the logs' folder (an mbox),
+    which its clean removes with the output folders."""
+
+    def __init__(self, name, argv, inputs, files):
+        Tool.__init__(self, name, argv, inputs)
+        self.files = files
+
+    def clean(self):
+        for path in self.files:
+            if os.path.exists(path):
+                os.remove(path)
+        Tool.clean(self)
+
+
+def paired(a, b, rounds, label):
+    """Times `b` against `a`, pair by pair in alternating order: the ratios
+    of b's time to a's, and each one's peak memory in KiB."""
+    a.run(), b.run()
+    ratios, peaks = [], {a.name: [], b.name: []}
+    for r in range(rounds):
+        pair = (a, b) if r % 2 == 0 else (b, a)
+        result = {t.name: t.run() for t in pair}
+        ratios.append(result[b.name][0] / result[a.name][0])
+        for t in pair:
+            peaks[t.name].append(result[t.name][1])
+        print("  %s round %d/%d: %.2fx" % (label, r + 1, rounds, ratios[-1]),
+              file=sys.stderr)
+    return ratios, {k: statistics.median(v) for k, v in peaks.items()}
+
+
+def ratio_text(ratios):
+    return "%.2f x (%s)" % (statistics.median(ratios), spread(ratios))
+
+
+def long_line_log(folder, mb):
+    """A log whose first message's body is one line of `mb` MB of Japanese
+    and ASCII text, and a short second message."""
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, "f0001.log")
+    text = "本文の行です。Japanese and ASCII text, 全角　空白も。".encode("cp932")
+    line = (text * ((mb << 20) // len(text) + 1))[:mb << 20]
+    with open(path, "wb") as f:
+        f.write(b"No. 001 AAA00001  handle  subject\r\n99/03/01 12:00\r\n")
+        f.write(line)
+        f.write(b"\r\nNo. 002 AAA00002  handle  subject\r\n"
+                b"99/03/02 12:01 001\x82\xd6\r\nlast\r\n")
+    return path
+
+
+def bench_outputs(scratch, build, rounds, summaries, compare=None,
+                  gigabyte=True):
+    """Every output beside the plain run, the default workers beside the
+    floor as as many processes, the memory of logs converted before their
+    turn and of a message of one huge line, and a log of a gigabyte: the
+    rows of the table with their goals, for this build and the compared
+    one."""
+    builds = [("this", os.path.join(build, "plimber-cli"))]
+    if compare:
+        builds.append(("compared", compare))
+    figures = {}  # (row, build) -> text
+    jobs = default_jobs()
+    cores = os.cpu_count() or 1
+
+    large = summaries.get("large")
+    if large:
+        r = large["ratios"]
+        floor_n = r.get(parallel_floor_name(jobs))
+        for which, one, default in (
+                ("this", "plimber", "plimber -j default"),
+                ("compared", "compared -j 1", "compared -j default")):
+            if one not in r:
+                continue
+            figures[("j1", which)] = ratio_text(r[one])
+            figures[("default", which)] = "%s, the slowest round %.2f x" % (
+                ratio_text(r[default]), max(r[default]))
+            if floor_n:
+                figures[("floor-n", which)] = ratio_text(
+                    [d / f for d, f in zip(r[default], floor_n)])
+
+    corpus = make_corpus(scratch, "large", *CORPORA["large"], 1)
+    logs_dir = os.path.join(corpus, "logs")
+    logs = files_in(logs_dir, ".log")
+    mbox = os.path.join(logs_dir, "run.mbox")
+    maildir = os.path.join(logs_dir, "maildir")
+    for which, cli in builds:
+        base = [cli, "--yes", "--full-auto", "-q", "-n", str(NAME_LENGTH)]
+        plain = Tool("plain", base + logs, logs_dir)
+        for row, extra in (("maildir", ["--maildir", maildir]),
+                           ("mbox", ["--mbox", mbox]),
+                           ("utf8", ["--utf-8"]),
+                           ("mime", ["--mime"])):
+            other = WithFiles(row, base + extra + logs, logs_dir, [mbox])
+            ratios, _ = paired(plain, other, rounds, "%s %s" % (which, row))
+            figures[(row, which)] = ratio_text(ratios)
+
+    # What one folder that every message goes into costs at the least: the
+    # floor as as many processes as workers, each message also written into
+    # one folder, against the same without it.
+    floor_argv = [os.path.join(build, "bench", "plimber-floor"),
+                  str(NAME_LENGTH)]
+    one_folder = os.path.join(logs_dir, "one-folder")
+    ratios, _ = paired(
+        Tool("floor", parallel_floor(floor_argv, logs, jobs), logs_dir),
+        Tool("floor, also", parallel_floor(
+            floor_argv + ["--also", one_folder], logs, jobs), logs_dir),
+        rounds, "floor into one folder")
+    figures[("one-folder", "this")] = ratio_text(ratios)
+
+    # Logs converted side by side: each of them but the one whose turn it
+    # is waits for its turn in the mbox.
+    side = make_corpus(scratch, "side-by-side", 4, SIDE_BY_SIDE_LINES, 3,
+                       mbox=False)
+    side_dir = os.path.join(side, "logs")
+    side_logs = files_in(side_dir, ".log")
+    side_mbox = os.path.join(side_dir, "run.mbox")
+    side_maildir = os.path.join(side_dir, "maildir")
+    long_dir = os.path.join(scratch, "long-line")
+    long_log = long_line_log(long_dir, LONG_LINE_MB)
+    long_size = os.path.getsize(long_log)
+    long_mbox = os.path.join(long_dir, "run.mbox")
+    long_maildir = os.path.join(long_dir, "maildir")
+    runs = max(1, rounds // 2)
+
+    def peak(tool):
+        return statistics.median(tool.run()[1] for _ in range(runs))
+
+    for which, cli in builds:
+        base = [cli, "--yes", "--full-auto", "-q", "-n", str(NAME_LENGTH)]
+        for n in ("2", "4"):
+            without = peak(Tool("plain", base + ["-j", n] + side_logs,
+                                side_dir))
+            for row, extra in (("side-mbox", ["--mbox", side_mbox]),
+                               ("side-maildir", ["--maildir", side_maildir])):
+                with_sink = peak(WithFiles(
+                    row, base + ["-j", n] + extra + side_logs, side_dir,
+                    [side_mbox]))
+                figures[(row + n, which)] = "%.2f x (%.1f MiB against %.1f)" \
+                    % (with_sink / without, with_sink / 1024, without / 1024)
+        for row, extra in (
+                ("long-plain", ["-j", "1"]),
+                ("long-mbox", ["-j", "1", "--mbox", long_mbox]),
+                ("long-mime", ["--mime"]),
+                ("long-utf8", ["--utf-8", "--mbox", long_mbox,
+                               "--maildir", long_maildir])):
+            kib = peak(WithFiles(row, base + extra + [long_log], long_dir,
+                                 [long_mbox]))
+            figures[(row, which)] = "%.2f x (%.1f MiB)" % (
+                kib * 1024 / long_size, kib / 1024)
+    shutil.rmtree(long_dir)
+
+    if gigabyte:
+        big = make_corpus(scratch, "one-gigabyte", 1, GIGABYTE_LINES, 11,
+                          mbox=False)
+        floor, peers = tools_for(big, build, compare)
+        tools = [p for p in peers if p.name in ("plimber", "compared -j 1")]
+        for tool in [floor] + tools:
+            tool.run()
+        ratios = {t.name: [] for t in tools}
+        peaks = {t.name: [] for t in tools}
+        for r in range(3):
+            for tool in tools:
+                pair = (floor, tool) if r % 2 == 0 else (tool, floor)
+                result = {t.name: t.run() for t in pair}
+                ratios[tool.name].append(result[tool.name][0] /
+                                         result[floor.name][0])
+                peaks[tool.name].append(result[tool.name][1])
+            print("  one gigabyte round %d/3: %s" % (r + 1, ", ".join(
+                "%s %.2fx" % (k, v[-1]) for k, v in ratios.items())),
+                file=sys.stderr)
+        size = os.path.getsize(files_in(os.path.join(big, "logs"),
+                                        ".log")[0])
+        for which, name in (("this", "plimber"), ("compared", "compared -j 1")):
+            if name in ratios:
+                figures[("gigabyte", which)] = "%s, peak %.2f x the log" % (
+                    ratio_text(ratios[name]),
+                    statistics.median(peaks[name]) * 1024 / size)
+
+    rows = [
+        ("j1", "large corpus, `-j 1` against the floor", "within 1.05 x"),
+        ("default", "large corpus, default workers (%d of %d cores) against "
+         "the floor" % (jobs, cores), "at most 0.25 x in every round"),
+        ("floor-n", "large corpus, default workers against the floor as %d "
+         "processes" % jobs, "within 1.1 x"),
+        ("maildir", "large corpus, `--maildir` against the plain run "
+         "(default workers)", "within 1.5 x"),
+        ("one-folder", "large corpus, the floor as %d processes with each "
+         "message also written into one folder, against the same without: "
+         "the least `--maildir` can cost" % jobs, "(a floor)"),
+        ("mbox", "large corpus, `--mbox` against the plain run (default "
+         "workers)", "within 1.15 x"),
+        ("utf8", "large corpus, `--utf-8` against the plain run (default "
+         "workers)", "within 1.2 x"),
+        ("mime", "large corpus, `--mime` against the plain run (default "
+         "workers)", "no more than the compared build's"),
+    ]
+    for n in ("2", "4"):
+        rows += [
+            ("side-mbox" + n, "4 logs of %.0f MB side by side, `-j %s`: peak "
+             "with `--mbox` against without" % (
+                 os.path.getsize(side_logs[0]) / 1e6, n), "within 1.2 x"),
+            ("side-maildir" + n, "the same, peak with `--maildir` against "
+             "without", "within 1.2 x")]
+    rows += [
+        ("long-plain", "a message whose body is one %d MB line: peak "
+         "against the log, `-j 1`" % LONG_LINE_MB, "within 1.5 x"),
+        ("long-mbox", "the same with `--mbox`, `-j 1`", "within 1.5 x"),
+        ("long-mime", "the same with `--mime`", "within 1.5 x"),
+        ("long-utf8", "the same with `--utf-8 --mbox --maildir`",
+         "within 1.5 x"),
+    ]
+    if gigabyte:
+        rows.append(("gigabyte", "one log of %d lines (about 1 GB) against "
+                     "the floor, 3 rounds" % GIGABYTE_LINES, "within 1.1 x"))
+    out = []
+    for key, what, goal in rows:
+        out.append("| %s | %s | %s | %s |" % (
+            what, figures.get((key, "this"), "-"),
+            figures.get((key, "compared"), "-"), goal))
+    return out
 
 
 def html_rows(label, pairs):
@@ -380,6 +624,11 @@ def main():
     parser.add_argument("--no-scale", action="store_true")
     parser.add_argument("--no-micro", action="store_true")
     parser.add_argument("--no-html", action="store_true")
+    parser.add_argument("--no-outputs", action="store_true",
+                        help="leave out the outputs beside the plain run "
+                        "and the memory shapes")
+    parser.add_argument("--no-gigabyte", action="store_true",
+                        help="leave out the log of a gigabyte")
     parser.add_argument("--keep", action="store_true",
                         help="keep the generated corpora for the next run")
     parser.add_argument("--compare", metavar="PLIMBER_CLI",
@@ -441,6 +690,19 @@ def main():
                            lines, size / 1e6, pt, ft, pt / ft,
                            pt / (lines / 1e6), pu / (lines / 1e6),
                            pk / 1024, pk * 1024 / size))
+
+    if not args.no_outputs:
+        out.append("\n## Every output beside the plain run (median and range "
+                   "of %d rounds; the load: %s)\n" % (
+                       args.rounds, " ".join("%.1f" % l
+                                             for l in os.getloadavg())))
+        out.append("| what | this build | compared build | goal |")
+        out.append("|---|---|---|---|")
+        rows = bench_outputs(args.scratch, args.build, args.rounds,
+                             summaries, args.compare,
+                             gigabyte=not args.no_gigabyte)
+        out += rows
+        print("\n".join(rows), file=sys.stderr)
 
     if not args.no_html:
         out.append("\n## The HTML archive (median of %d rounds)\n" %

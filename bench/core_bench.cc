@@ -113,7 +113,7 @@ void BM_CollectBody(benchmark::State& state) {
   std::swap(flags, w.Log.HeaderFlags);
   for (auto _ : state) {
     for (size_t header : loaded.headers)
-      CollectBody(w.Log, header + 1, &w.Fields.Body);
+      CollectBody(w.Log, header + 1, &w.BodyCopy, &w.Fields.Body);
     benchmark::DoNotOptimize(w.Fields.Body.data());
   }
   std::swap(flags, w.Log.HeaderFlags);
@@ -133,7 +133,7 @@ void BM_ComposeMessage(benchmark::State& state) {
     ParseHeaderLine(w.Log.Line(header), ShiftJis(), &w.LineColumns, &w.Fields);
     ParseDateLine(w.Log.Line(header + 1), ShiftJis(), &w.LineColumns,
                   &w.Fields);
-    CollectBody(w.Log, header + 1, &w.Fields.Body);
+    CollectBody(w.Log, header + 1, &w.BodyCopy, &w.Fields.Body);
     messages.push_back(w.Fields);
   }
   std::swap(flags, w.Log.HeaderFlags);

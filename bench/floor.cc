@@ -3,10 +3,15 @@
 // after the first N bytes of the file name, as plimber-cli does), finds the
 // lines that begin "No. " with digits in columns 5 and 7, and writes each
 // message's raw bytes, from its header line up to the next one, to its own
-// file named after the message number. No field is parsed and nothing is
-// composed, so plimber-cli cannot do less system work than this.
+// file named after the message number (NNNNN-2.eml for a number that
+// repeats, so that no file is written twice). No field is parsed and
+// nothing is composed, so plimber-cli cannot do less system work than this.
 //
-//     plimber-floor N LOG...
+//     plimber-floor N [--also DIR] LOG...
+//
+// With --also, each message is written once more into the one folder DIR,
+// named after its log and number: the least a run that also delivers every
+// message into one Maildir folder can do.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -55,18 +61,35 @@ bool IsHeader(const char* line, size_t size) {
          IsDigit(line[6]);
 }
 
-// Writes the message that starts at `begin` and ends before `end`.
+// How many messages of the log in hand had each name so far: a number that
+// repeats gets a name of its own (NNNNN-2.eml), as in plimber-cli, so that
+// each file is made once and none is rewritten.
+using Repeats = std::unordered_map<std::string, int>;
+
+// Writes the message that starts at `begin` and ends before `end`, and once
+// more into the folder `also` as LOG.NUMBER unless `also` is "".
 bool WriteMessage(std::string* path, size_t folder_size, const char* begin,
-                  const char* end) {
+                  const char* end, const std::string& also, Repeats* repeats) {
   path->resize(folder_size);
   size_t digits = 0;
   while (begin + 4 + digits < end && digits < 5 && IsDigit(begin[4 + digits]))
     ++digits;
-  path->append(5 - digits, '0').append(begin + 4, digits).append(".eml");
-  return WriteFile(*path, begin, static_cast<size_t>(end - begin));
+  path->append(5 - digits, '0').append(begin + 4, digits);
+  const int seen = ++(*repeats)[path->substr(folder_size)];
+  if (seen > 1) path->append("-").append(std::to_string(seen));
+  path->append(".eml");
+  const auto size = static_cast<size_t>(end - begin);
+  if (!WriteFile(*path, begin, size)) return false;
+  if (also.empty()) return true;
+  const size_t name = path->rfind('/', folder_size - 2);
+  std::string other = also + "/" +
+                      path->substr(name == std::string::npos ? 0 : name + 1,
+                                   folder_size - 1 - (name + 1)) +
+                      "." + path->substr(folder_size);
+  return WriteFile(other, begin, size);
 }
 
-bool SplitLog(const char* log_path, size_t name_length,
+bool SplitLog(const char* log_path, size_t name_length, const std::string& also,
               std::vector<char>* data) {
   if (!ReadFile(log_path, data)) return false;
   std::string path = log_path;
@@ -80,30 +103,43 @@ bool SplitLog(const char* log_path, size_t name_length,
   const char* const text = data->data();
   const char* const end = text + data->size();
   const char* message = nullptr;
+  Repeats repeats;
   for (const char* line = text; line < end;) {
     const void* nl = std::memchr(line, '\n', static_cast<size_t>(end - line));
     const char* next = nl ? static_cast<const char*>(nl) + 1 : end;
     if (IsHeader(line, static_cast<size_t>(next - line))) {
-      if (message && !WriteMessage(&path, folder_size, message, line))
+      if (message &&
+          !WriteMessage(&path, folder_size, message, line, also, &repeats))
         return false;
       message = line;
     }
     line = next;
   }
-  return !message || WriteMessage(&path, folder_size, message, end);
+  return !message ||
+         WriteMessage(&path, folder_size, message, end, also, &repeats);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fputs("usage: plimber-floor N LOG...\n", stderr);
+    std::fputs("usage: plimber-floor N [--also DIR] LOG...\n", stderr);
     return 2;
   }
   const size_t name_length = std::strtoul(argv[1], nullptr, 10);
+  int first = 2;
+  std::string also;
+  if (argc > 4 && std::strcmp(argv[2], "--also") == 0) {
+    also = argv[3];
+    first = 4;
+    if (mkdir(also.c_str(), 0777) != 0 && errno != EEXIST) {
+      std::perror(also.c_str());
+      return 1;
+    }
+  }
   std::vector<char> data;
-  for (int i = 2; i < argc; ++i) {
-    if (!SplitLog(argv[i], name_length, &data)) {
+  for (int i = first; i < argc; ++i) {
+    if (!SplitLog(argv[i], name_length, also, &data)) {
       std::fprintf(stderr, "plimber-floor: %s: %s\n", argv[i],
                    std::strerror(errno));
       return 1;

@@ -1036,6 +1036,66 @@ class MboxMemoryTest(unittest.TestCase):
             shutil.rmtree(work)
 
 
+class OutputMemoryTest(unittest.TestCase):
+    """The memory a run's outputs take beside the run without them, in the
+    shapes that would hold a log's text whole."""
+
+    def setUp(self):
+        if not MEMORY_LIMIT:
+            self.skipTest("the memory of this build is not the program's own "
+                          "(AddressSanitizer)")
+        self.work = tempfile.mkdtemp(prefix="plimber-outputs-test-")
+        self.addCleanup(shutil.rmtree, self.work)
+
+    def peak(self, *args):
+        code, err, peak = peak_memory([CLI, "--yes", "--quiet", *args])
+        self.assertEqual(code, 0, err)
+        for name in os.listdir(self.work):
+            path = os.path.join(self.work, name)
+            if os.path.isdir(path):
+                shutil.rmtree(path)
+            elif not name.endswith(".log"):
+                os.remove(path)
+        return peak
+
+    def test_logs_converted_before_their_turn_wait_within_a_bound(self):
+        # Four logs of 20 MB side by side: all but the one whose turn it is
+        # are converted early, and what they give the mbox waits in a spill
+        # file past a bound; the Maildir takes their messages as they come.
+        logs = []
+        for n in range(4):
+            logs.append(os.path.join(self.work, f"log{n}.log"))
+            with open(logs[-1], "wb") as f:
+                f.write(message_log(2500, body_size=8000))
+        mbox = os.path.join(self.work, "run.mbox")
+        maildir = os.path.join(self.work, "mail")
+        for jobs in ("2", "4"):
+            without = self.peak("-n", "4", "-j", jobs, *logs)
+            for extra in (["--mbox", mbox], ["--maildir", maildir]):
+                with self.subTest(jobs=jobs, output=extra[0]):
+                    peak = self.peak("-n", "4", "-j", jobs, *extra, *logs)
+                    self.assertLess(peak, without * 1.2, (peak, without))
+
+    def test_a_message_of_one_huge_line_is_written_in_pieces(self):
+        # The body is one line of 50 MB; it is written from the log's bytes,
+        # or converted a piece at a time, never composed whole.
+        line = ("本文の行です。" * 8).encode("cp932") + b" ASCII = text "
+        line = (line * ((50 << 20) // len(line) + 1))[:50 << 20]
+        log = os.path.join(self.work, "abc.log")
+        with open(log, "wb") as f:
+            f.write(b"No. 001 AAA00001  handle  s\r\n99/01/02 10:00\r\n" +
+                    line + b"\r\nNo. 002 AAA00002  handle  t\r\n"
+                    b"99/01/02 10:01\r\nlast\r\n")
+        size_kib = os.path.getsize(log) / 1024
+        mbox = os.path.join(self.work, "run.mbox")
+        maildir = os.path.join(self.work, "mail")
+        for extra in (["-j", "1"], ["-j", "1", "--mbox", mbox], ["--mime"],
+                      ["--utf-8", "--mbox", mbox, "--maildir", maildir]):
+            with self.subTest(extra=extra):
+                peak = self.peak(*extra, log)
+                self.assertLess(peak, size_kib * 1.5, (peak, size_kib))
+
+
 class LineMemoryTest(unittest.TestCase):
     def test_a_log_of_empty_lines_takes_less_than_twice_its_size(self):
         if not MEMORY_LIMIT:

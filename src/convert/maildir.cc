@@ -1,11 +1,11 @@
 #include "convert/maildir.h"
 
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <utility>
 
 #include "convert/outputs.h"
+#include "convert/stable_hash.h"
 #include "platform/file.h"
 #include "platform/path.h"
 
@@ -13,33 +13,6 @@ namespace plimber {
 namespace {
 
 constexpr std::string_view kNameStart = "plimber.";
-
-uint64_t Mix(uint64_t h) {
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDu;
-  h ^= h >> 33;
-  h *= 0xC4CEB9FE1A85EC53u;
-  h ^= h >> 33;
-  return h;
-}
-
-// A hash of the bytes that is the same in every run, on every system of
-// the same byte order, with every build: the names it goes into outlive
-// the run. Eight bytes a step.
-uint64_t StableHash(std::string_view bytes) {
-  uint64_t h = 0x9E3779B97F4A7C15u ^ bytes.size();
-  size_t pos = 0;
-  for (; pos + 8 <= bytes.size(); pos += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes.data() + pos, 8);
-    h = (h ^ word) * 0x100000001B3u;
-    h ^= h >> 29;
-  }
-  uint64_t last = 0;
-  if (pos < bytes.size())
-    std::memcpy(&last, bytes.data() + pos, bytes.size() - pos);
-  return Mix(h ^ last);
-}
 
 void AppendHex(uint64_t value, std::string* out) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -53,22 +26,162 @@ std::string_view BaseName(std::string_view name) {
   return name.substr(0, name.find_first_of(":,"));
 }
 
+// The part of the name after the folder and before the bytes' digits.
+void AppendNumber(std::string_view number, std::string* name) {
+  name->push_back('.');
+  for (const char c : number) {
+    const bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                       (c >= 'A' && c <= 'Z') || c == '-';
+    name->push_back(plain ? c : '_');
+  }
+  name->push_back('.');
+}
+
+// Messages of up to this many bytes are made whole in memory once; bigger
+// ones are made piece by piece, again for each time they are read.
+constexpr size_t kWholeMessage = size_t{1} << 20;
+
+// The bytes a message is delivered with, made piece by piece from it: a
+// big message is never held whole.
+class Delivered : public platform::ByteSource {
+ public:
+  Delivered(const MessageText& text, std::string_view line_end, uint64_t size,
+            std::string* buffer)
+      : text_(text), line_end_(line_end), size_(size), buffer_(*buffer) {}
+  uint64_t Size() const override { return size_; }
+  bool Pieces(platform::PieceTaker& take) const override {
+    GatheredPieces gathered(kWholeMessage / 4, &buffer_, take);
+    MailboxLines lines(line_end_, /*quote_from=*/false, gathered);
+    return text_.Pieces(lines) && lines.Finish() && gathered.Flush();
+  }
+
+ private:
+  const MessageText& text_;
+  const std::string_view line_end_;
+  const uint64_t size_;
+  std::string& buffer_;
+};
+
+class Counter : public platform::PieceTaker {
+ public:
+  bool Take(std::string_view piece, bool) override {
+    size += piece.size();
+    return true;
+  }
+  uint64_t size = 0;
+};
+
+class Appender : public platform::PieceTaker {
+ public:
+  explicit Appender(std::string* out) : out_(out) {}
+  bool Take(std::string_view piece, bool) override {
+    out_->append(piece);
+    return true;
+  }
+
+ private:
+  std::string* out_;
+};
+
 }  // namespace
 
 std::string MaildirName(std::string_view output_folder, std::string_view number,
                         std::string_view bytes) {
   std::string name(kNameStart);
   AppendHex(StableHash(platform::FileNameOf(output_folder)), &name);
-  name.push_back('.');
-  for (const char c : number) {
-    const bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
-                       (c >= 'A' && c <= 'Z') || c == '-';
-    name.push_back(plain ? c : '_');
-  }
-  name.push_back('.');
+  AppendNumber(number, &name);
   AppendHex(StableHash(bytes), &name);
   return name;
 }
+
+class MaildirSink::Part : public LogSink {
+ public:
+  Part(MaildirSink& sink, const SinkLog& log, std::vector<Failure>* failures)
+      : sink_(sink),
+        folder_digits_(StableHash(platform::FileNameOf(log.OutputFolder))),
+        failures_(failures) {}
+
+  Taken Add(OutgoingMessage& message) override {
+    if (!sink_.open_.load(std::memory_order_acquire)) return Taken::kTaken;
+    try {
+      Deliver(message);
+    } catch (const std::bad_alloc&) {
+      Failure failure = OutputFailure(kMaildirKind, sink_.path_, {});
+      failure.Why = Reason::kNotEnoughMemory;
+      sink_.Fail({}, std::move(failure), failures_);
+    }
+    return Taken::kTaken;
+  }
+
+ private:
+  void Deliver(const OutgoingMessage& message) {
+    const MessageText& text = message.Text();
+    // Small messages are made once, whole; a big one is counted first and
+    // its name's digits taken piece by piece.
+    whole_.clear();
+    uint64_t digits = 0;
+    const bool whole = text.Size() <= kWholeMessage;
+    std::string buffer;
+    if (whole) {
+      Appender appender(&whole_);
+      MailboxLines lines(sink_.line_end_, /*quote_from=*/false, appender);
+      text.Pieces(lines);
+      lines.Finish();
+      digits = StableHash(whole_);
+    } else {
+      Counter counter;
+      MailboxLines lines(sink_.line_end_, /*quote_from=*/false, counter);
+      text.Pieces(lines);
+      lines.Finish();
+      digits =
+          StableHash(Delivered(text, sink_.line_end_, counter.size, &buffer));
+      size_ = counter.size;
+    }
+    name_.assign(kNameStart);
+    AppendHex(folder_digits_, &name_);
+    number_.assign(message.Fields().MessageNumber).append(message.Suffix());
+    AppendNumber(number_, &name_);
+    AppendHex(digits, &name_);
+    // Delivered by an earlier run, or by this one for another log.
+    if (!sink_.Claim(name_)) return;
+    const platform::WholeBytes whole_bytes(whole_);
+    const Delivered delivered(text, sink_.line_end_, size_, &buffer);
+    const platform::ByteSource& bytes =
+        whole ? static_cast<const platform::ByteSource&>(whole_bytes)
+              : delivered;
+    platform::FileError error;
+    if (sink_.whole_in_new_.load(std::memory_order_relaxed)) {
+      switch (sink_.new_.MakeWhole(name_, bytes, &error)) {
+        case platform::WholeOutcome::kMade:
+        case platform::WholeOutcome::kNameTaken:  // the same bytes, by name
+          return;
+        case platform::WholeOutcome::kFailed:
+          sink_.Fail(name_, OutputFailure(kMaildirKind, sink_.path_, error),
+                     failures_);
+          return;
+        case platform::WholeOutcome::kCannot:
+          sink_.whole_in_new_.store(false, std::memory_order_relaxed);
+          break;
+      }
+    }
+    temporary_ = platform::TemporaryName(
+        sink_.temporary_start_,
+        sink_.temporaries_.fetch_add(1, std::memory_order_relaxed) + 1);
+    if (!sink_.tmp_.MakeNew(temporary_, bytes, &error) ||
+        !sink_.tmp_.MoveInto(temporary_, sink_.new_, name_, &error))
+      sink_.Fail(name_, OutputFailure(kMaildirKind, sink_.path_, error),
+                 failures_);
+    // A huge message needed a huge buffer; the next ones do not.
+    if (whole_.capacity() > kWholeMessage) std::string().swap(whole_);
+  }
+
+  MaildirSink& sink_;
+  const uint64_t folder_digits_;
+  std::vector<Failure>* failures_;
+  uint64_t size_ = 0;
+  // Reused from message to message.
+  std::string whole_, name_, number_, temporary_;
+};
 
 MaildirSink::MaildirSink(std::string path, std::string_view line_end)
     : path_(std::move(path)), line_end_(line_end) {}
@@ -82,7 +195,7 @@ void MaildirSink::Start(std::vector<Failure>* failures) {
                                &failed)) {
       Failure failure = OutputFailure(kMaildirKind, path_, error);
       failure.Detail = failed;
-      Fail(std::move(failure), failures);
+      failures->push_back(std::move(failure));
       return;
     }
   }
@@ -98,45 +211,42 @@ void MaildirSink::Start(std::vector<Failure>* failures) {
     if (!platform::FolderEntries(listed, &names, &error)) {
       Failure failure = OutputFailure(kMaildirKind, path_, error);
       failure.Detail = listed;
-      Fail(std::move(failure), failures);
+      failures->push_back(std::move(failure));
       return;
     }
     for (const std::string& name : names)
       if (name.starts_with(kNameStart)) there_.emplace(BaseName(name));
   }
-  open_ = true;
+  // The messages are made relative to the folders opened here.
+  for (auto [folder, opened] : {std::pair{"tmp", &tmp_}, {"new", &new_}}) {
+    const std::string at = platform::JoinPath(path_, folder);
+    if (!opened->Open(at, &error)) {
+      Failure failure = OutputFailure(kMaildirKind, path_, error);
+      failure.Detail = at;
+      failures->push_back(std::move(failure));
+      return;
+    }
+  }
+  temporary_start_ = platform::TemporaryNameStart();
+  open_.store(true, std::memory_order_release);
 }
 
-void MaildirSink::Write(std::string_view folder, std::string_view number,
-                        std::string_view message,
-                        std::vector<Failure>* failures) {
-  std::string name;
-  try {
-    text_.clear();
-    AppendWithLineEnds(message, line_end_, &text_);
-    name = MaildirName(folder, number, text_);
-    // Delivered by an earlier run, or by this one for another log.
-    if (!there_.insert(name).second) return;
-  } catch (const std::bad_alloc&) {
-    Failure failure = OutputFailure(kMaildirKind, path_, {});
-    failure.Why = Reason::kNotEnoughMemory;
-    Fail(std::move(failure), failures);
-    return;
-  }
-  platform::JoinPath(platform::JoinPath(path_, "tmp"),
-                     platform::TemporaryName(++temporaries_), &tmp_path_);
-  platform::JoinPath(platform::JoinPath(path_, "new"), name, &new_path_);
-  platform::FileError error;
-  if (!platform::WriteWholeFile(tmp_path_, text_, &error) ||
-      !platform::MoveFileOver(tmp_path_, new_path_, &error)) {
-    there_.erase(name);
-    Fail(OutputFailure(kMaildirKind, path_, error), failures);
-  }
+std::unique_ptr<LogSink> MaildirSink::StartLog(const SinkLog& log,
+                                               std::vector<Failure>* failures) {
+  return std::make_unique<Part>(*this, log, failures);
 }
 
-void MaildirSink::Fail(Failure failure, std::vector<Failure>* failures) {
-  open_ = false;
-  failures->push_back(std::move(failure));
+bool MaildirSink::Claim(const std::string& name) {
+  std::lock_guard<std::mutex> lock(mu_);
+  return there_.insert(name).second;
+}
+
+void MaildirSink::Fail(const std::string& name, Failure failure,
+                       std::vector<Failure>* failures) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!name.empty()) there_.erase(name);
+  if (open_.exchange(false, std::memory_order_acq_rel))
+    failures->push_back(std::move(failure));
 }
 
 }  // namespace plimber

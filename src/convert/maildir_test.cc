@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "convert/outputs.h"
@@ -119,6 +121,61 @@ TEST(MaildirTest, ARunThatComesAgainDeliversEachMessageOnce) {
   EXPECT_EQ(files.count("tmp/1700000000.M1P2Q3.host"), 1u);
 }
 
+// The workers deliver the messages of their logs at once, each into new/
+// whole under the name its bytes give, a big message as a small one.
+TEST(MaildirTest, PartsOfSeveralLogsDeliverAtOnce) {
+  testing::TempFolder dir;
+  std::vector<Failure> failures;
+  MaildirSink maildir(dir / "mail", "\n");
+  maildir.Start(&failures);
+  ASSERT_TRUE(failures.empty());
+  const std::string big =
+      "Subject: big\r\n\r\n" + std::string(3 << 20, 'x') + "\r\nend\r\n";
+  constexpr size_t kLogs = 4, kMessages = 300;
+  std::vector<std::string> folders;
+  for (size_t i = 0; i < kLogs; ++i)
+    folders.push_back("log" + std::to_string(i));
+  std::vector<std::vector<Failure>> failed(kLogs);
+  std::vector<std::thread> workers;
+  for (size_t i = 0; i < kLogs; ++i) {
+    workers.emplace_back([&, i] {
+      const SinkLog log{i, "x.log", folders[i], &ShiftJis()};
+      std::unique_ptr<LogSink> part = maildir.StartLog(log, &failed[i]);
+      for (size_t n = 1; n <= kMessages; ++n) {
+        MessageFields fields;
+        fields.MessageNumber = std::to_string(n);
+        testing::FixedMessage message(
+            std::move(fields),
+            n == 7 ? big
+                   : "Subject: " + std::to_string(n) + "\r\n\r\nbody\r\n");
+        part->Add(message);
+      }
+      LogReport report;
+      part->Finish(report);
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  for (size_t i = 0; i < kLogs; ++i) maildir.LogDone(i, &failures);
+  maildir.Finish(/*commit=*/true, &failures);
+  for (const auto& f : failed) EXPECT_TRUE(f.empty());
+  const auto files = testing::FilesUnder(dir / "mail");
+  EXPECT_EQ(files.size(), kLogs * kMessages);
+  std::string delivered_big = big;
+  for (size_t at; (at = delivered_big.find("\r\n")) != std::string::npos;)
+    delivered_big.replace(at, 2, "\n");
+  for (size_t i = 0; i < kLogs; ++i) {
+    for (const size_t n : {size_t{1}, size_t{7}, kMessages}) {
+      const std::string bytes =
+          n == 7 ? delivered_big
+                 : "Subject: " + std::to_string(n) + "\n\nbody\n";
+      const auto it = files.find(
+          "new/" + MaildirName(folders[i], std::to_string(n), bytes));
+      ASSERT_NE(it, files.end()) << folders[i] << " " << n;
+      EXPECT_TRUE(it->second == bytes) << folders[i] << " " << n;
+    }
+  }
+}
+
 TEST(MaildirTest, AFailureEndsItsPartInTheRunAndLeavesNothingHalfWritten) {
   testing::TempFolder dir;
   dir.Write("file", "x");
@@ -134,8 +191,9 @@ TEST(MaildirTest, AFailureEndsItsPartInTheRunAndLeavesNothingHalfWritten) {
   EXPECT_EQ(failures[0].Output, kMaildirKind);
   EXPECT_EQ(testing::ReadFileBytes(dir / "file"), "x");
 
-  // new/ taken away after the start: the delivery fails once, and tmp/
-  // keeps nothing of it.
+#ifndef _WIN32
+  // new/ taken away after the start (Windows keeps an open folder where it
+  // is): the delivery fails once, and tmp/ keeps nothing of it.
   failures.clear();
   MaildirSink maildir(dir / "mail", "\r\n");
   maildir.Start(&failures);
@@ -150,6 +208,7 @@ TEST(MaildirTest, AFailureEndsItsPartInTheRunAndLeavesNothingHalfWritten) {
   maildir.Finish(/*commit=*/true, &failures);
   EXPECT_EQ(failures.size(), 1u);
   EXPECT_TRUE(testing::FilesUnder(dir / "mail").empty());
+#endif
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "convert/mbox.h"
 
 #include <algorithm>
-#include <new>
+#include <mutex>
 #include <string_view>
 #include <utility>
 
@@ -106,88 +106,97 @@ std::string EnvelopeSender(std::string_view message) {
   return plain ? std::string(address) : "MAILER-DAEMON";
 }
 
-// The mbox text is written out in pieces of about this size: few writes,
-// and little memory beside the message in hand.
-constexpr size_t kMboxChunk = size_t{128} << 10;
-
-bool NeedsQuoting(std::string_view line) {
-  size_t n = 0;
-  while (n < line.size() && line[n] == '>') ++n;
-  return line.substr(n, 5) == "From ";
-}
-
 }  // namespace
+
+void AppendFromLine(std::string_view head, std::string_view line_end,
+                    std::string* out) {
+  out->append("From ")
+      .append(EnvelopeSender(head))
+      .append(" ")
+      .append(EnvelopeDate(head))
+      .append(line_end);
+}
 
 void AppendMboxMessage(std::string_view line_end, std::string_view message,
                        std::string* mbox) {
-  mbox->append("From ")
-      .append(EnvelopeSender(message))
-      .append(" ")
-      .append(EnvelopeDate(message))
-      .append(line_end);
-  size_t pos = 0;
-  while (pos < message.size()) {
-    size_t end = message.find('\n', pos);
-    end = end == std::string_view::npos ? message.size() : end + 1;
-    const std::string_view line = message.substr(pos, end - pos);
-    if (NeedsQuoting(line)) mbox->push_back('>');
-    AppendLineWithEnd(line, line_end, mbox);
-    pos = end;
-  }
+  AppendFromLine(message, line_end, mbox);
+  class Appender : public platform::PieceTaker {
+   public:
+    explicit Appender(std::string* out) : out_(out) {}
+    bool Take(std::string_view piece, bool) override {
+      out_->append(piece);
+      return true;
+    }
+
+   private:
+    std::string* out_;
+  } appender(mbox);
+  MailboxLines lines(line_end, /*quote_from=*/true, appender);
+  lines.Take(message, /*lasting=*/true);
+  lines.Finish();
 }
 
 MboxSink::MboxSink(std::string path, std::string_view line_end)
     : path_(std::move(path)), line_end_(line_end) {}
 
 void MboxSink::Start(std::vector<Failure>* failures) {
-  pending_.clear();
   platform::FileError error;
-  if (!file_.Open(path_, &error)) Fail(error, failures);
+  if (file_.Open(path_, &error)) {
+    SetOpen(true);
+  } else {
+    failures->push_back(OutputFailure(kMboxKind, path_, error));
+  }
 }
 
-void MboxSink::Write(std::string_view, std::string_view,
-                     std::string_view message, std::vector<Failure>* failures) {
-  const size_t before = pending_.size();
-  try {
-    AppendMboxMessage(line_end_, message, &pending_);
-  } catch (const std::bad_alloc&) {
-    // The message is in its file but cannot be in the mbox, which would
-    // then not hold the run's messages: it is given up, and the run goes
-    // on.
-    pending_.resize(before);
-    file_.Discard();
-    Failure failure = OutputFailure(kMboxKind, path_, {});
-    failure.Why = Reason::kNotEnoughMemory;
-    failures->push_back(std::move(failure));
-    return;
-  }
-  if (pending_.size() >= kMboxChunk) WritePending(failures);
+void MboxSink::Format(const OutgoingMessage& message, std::string* scratch,
+                      platform::PieceTaker& out) const {
+  const MessageText& text = message.Text();
+  scratch->clear();
+  AppendFromLine(text.Head(), line_end_, scratch);
+  if (!out.Take(*scratch, /*lasting=*/false)) return;
+  MailboxLines lines(line_end_, /*quote_from=*/true, out);
+  if (text.Pieces(lines)) lines.Finish();
+}
+
+void MboxSink::Write(std::string_view bytes, std::vector<Failure>* failures) {
+  platform::FileError error;
+  if (!file_.Write(bytes, &error)) Fail(Reason::kSystem, error, failures);
+}
+
+void MboxSink::Write(platform::SpillFile& spill,
+                     std::vector<Failure>* failures) {
+  platform::FileError error;
+  if (!file_.Write(spill, &error)) Fail(Reason::kSystem, error, failures);
+}
+
+bool MboxSink::MakeSpill(platform::SpillFile* spill,
+                         std::vector<Failure>* failures) {
+  platform::FileError error;
+  if (file_.MakeSpill(spill, &error)) return true;
+  Fail(Reason::kSystem, error, failures);
+  return false;
+}
+
+void MboxSink::Fail(Reason why, const platform::FileError& error,
+                    std::vector<Failure>* failures) {
+  SetOpen(false);
+  file_.Discard();
+  Failure failure = OutputFailure(kMboxKind, path_, error);
+  if (why != Reason::kSystem) failure.Why = why;
+  failures->push_back(std::move(failure));
 }
 
 void MboxSink::Finish(bool commit, std::vector<Failure>* failures) {
-  if (!file_.IsOpen()) return;
+  std::lock_guard<std::mutex> lock(Lock());
+  if (!Open()) return;
+  SetOpen(false);
   if (!commit) {
     file_.Discard();
     return;
   }
-  WritePending(failures);
   platform::FileError error;
-  if (file_.IsOpen() && !file_.Commit(&error)) Fail(error, failures);
-}
-
-// Writes the text collected so far; on failure the temporary file is gone and
-// the failure recorded.
-void MboxSink::WritePending(std::vector<Failure>* failures) {
-  platform::FileError error;
-  if (!file_.Write(pending_, &error)) Fail(error, failures);
-  pending_.clear();
-  // A huge message needed a huge buffer; the next ones do not.
-  if (pending_.capacity() > 4 * kMboxChunk) std::string().swap(pending_);
-}
-
-void MboxSink::Fail(const platform::FileError& error,
-                    std::vector<Failure>* failures) {
-  failures->push_back(OutputFailure(kMboxKind, path_, error));
+  if (!file_.Commit(&error))
+    failures->push_back(OutputFailure(kMboxKind, path_, error));
 }
 
 }  // namespace plimber

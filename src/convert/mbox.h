@@ -14,9 +14,14 @@
 
 namespace plimber {
 
-// Appends the "From " line of the composed message (the address and date
-// its own From and Date fields give, as far as they give them) and the
-// message, quoted, to *mbox, each line ended by `line_end` instead of CR LF.
+// Appends the "From " line of the composed message whose header is `head`
+// (the address and date its own From and Date fields give, as far as they
+// give them), ended by `line_end`, to *out.
+void AppendFromLine(std::string_view head, std::string_view line_end,
+                    std::string* out);
+
+// Appends the "From " line and the message, quoted, to *mbox, each line
+// ended by `line_end` instead of CR LF.
 void AppendMboxMessage(std::string_view line_end, std::string_view message,
                        std::string* mbox);
 
@@ -24,10 +29,11 @@ void AppendMboxMessage(std::string_view line_end, std::string_view message,
 // (ordered_sink.h): into a temporary file of the run's own beside it
 // (platform::OutputFile), which is moved over the mbox file only once it is
 // complete; of runs that write one mbox file at once, the last to finish
-// leaves its file. When the mbox file is a symbolic link, the link stays and
-// the file it leads to is replaced. After any failure an earlier file of
-// that name stays as it was, no temporary file is left, and the run goes on
-// without an mbox file.
+// leaves its file. What a log converted early keeps past what it keeps in
+// memory waits in spill files beside it too. When the mbox file is a
+// symbolic link, the link stays and the file it leads to is replaced. After
+// any failure an earlier file of that name stays as it was, no temporary
+// file is left, and the run goes on without an mbox file.
 class MboxSink : public OrderedSink {
  public:
   // Lines end in `line_end`.
@@ -35,25 +41,25 @@ class MboxSink : public OrderedSink {
 
   // Opens the temporary file.
   void Start(std::vector<Failure>* failures) override;
-  // Writes what is left and moves the temporary file over the mbox file; or,
-  // without `commit`, removes it.
+  // Moves the temporary file over the mbox file; or, without `commit`,
+  // removes it.
   void Finish(bool commit, std::vector<Failure>* failures) override;
 
  protected:
-  bool Open() const override { return file_.IsOpen(); }
-  // Appends the message. A failed write, or too little memory for the
-  // message, ends the mbox file.
-  void Write(std::string_view folder, std::string_view number,
-             std::string_view message, std::vector<Failure>* failures) override;
+  void Format(const OutgoingMessage& message, std::string* scratch,
+              platform::PieceTaker& out) const override;
+  void Write(std::string_view bytes, std::vector<Failure>* failures) override;
+  void Write(platform::SpillFile& spill,
+             std::vector<Failure>* failures) override;
+  bool MakeSpill(platform::SpillFile* spill,
+                 std::vector<Failure>* failures) override;
+  void Fail(Reason why, const platform::FileError& error,
+            std::vector<Failure>* failures) override;
 
  private:
-  void WritePending(std::vector<Failure>* failures);
-  void Fail(const platform::FileError& error, std::vector<Failure>* failures);
-
   const std::string path_;
   const std::string line_end_;
   platform::OutputFile file_;
-  std::string pending_;  // the text on its way to the file
 };
 
 }  // namespace plimber

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -144,6 +145,57 @@ TEST(MboxTest, ReplacesTheFileOnlyOnceItIsComplete) {
     EXPECT_EQ(testing::FilesUnder(dir.Path()).size(), 1u) << c.what;
     EXPECT_TRUE(testing::ReadFileBytes(dir / "run.mbox").ends_with("b\r\n"));
   }
+}
+
+TEST(MboxTest, ALogConvertedEarlyWaitsForItsTurnBeyondWhatMemoryKeeps) {
+  // Log 1 gives more than is kept in memory before log 0 has begun, and
+  // more once its turn has come; the mbox holds log 0's messages, then log
+  // 1's, each whole, and no spill file is left.
+  testing::TempFolder dir;
+  std::vector<Failure> failures;
+  const std::string path = dir / "run.mbox";
+  MboxSink mbox(path, "\n");
+  mbox.Start(&failures);
+  const SinkLog first{0, "a.log", "a", &ShiftJis()};
+  const SinkLog second{1, "b.log", "b", &ShiftJis()};
+  std::unique_ptr<LogSink> early = mbox.StartLog(second, &failures);
+  const auto text = [](char c, size_t n) {
+    return "Subject: " + std::string(1, c) + "\r\n\r\n" + std::string(n, c) +
+           "\r\nFrom " + std::to_string(n) + "\r\n";
+  };
+  std::string expected_early, expected_first, expected_late;
+  const std::string from_line = "From MAILER-DAEMON Thu Jan  1 00:00:00 1970\n";
+  const auto add = [&](LogSink& part, const std::string& t, std::string* mb) {
+    MessageFields fields;
+    testing::FixedMessage message(std::move(fields), t);
+    part.Add(message);
+    std::string quoted = t;
+    quoted.replace(quoted.find("\r\nFrom "), 7, "\n>From ");
+    for (size_t at; (at = quoted.find("\r\n")) != std::string::npos;)
+      quoted.replace(at, 2, "\n");
+    *mb += from_line + quoted;
+  };
+  for (size_t n = 0; n < 3 * OrderedSink::kKeptInMemory;)
+    add(*early, text('b', 70000 + n % 7), &expected_early), n += 70000;
+  {
+    std::unique_ptr<LogSink> part = mbox.StartLog(first, &failures);
+    add(*part, text('a', 10), &expected_first);
+    add(*part, text('a', 200000), &expected_first);
+    LogReport report;
+    part->Finish(report);
+  }
+  mbox.LogDone(0, &failures);
+  add(*early, text('c', 5), &expected_late);
+  LogReport report;
+  early->Finish(report);
+  early.reset();
+  mbox.LogDone(1, &failures);
+  mbox.Finish(/*commit=*/true, &failures);
+  EXPECT_TRUE(failures.empty());
+  const std::string written = testing::ReadFileBytes(path);
+  EXPECT_TRUE(written == expected_first + expected_early + expected_late)
+      << written.size();
+  EXPECT_EQ(testing::FilesUnder(dir.Path()).size(), 1u);
 }
 
 }  // namespace

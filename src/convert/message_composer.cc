@@ -10,6 +10,9 @@
 namespace plimber {
 namespace {
 
+// What closes every message after its body.
+constexpr std::string_view kMessageEnd = "\r\n\r\n";
+
 // The longest date AppendDayMonthYear writes, "dd mmm yyyy", and the
 // longest text it keeps as it stands.
 constexpr size_t kLongestDate = 11;
@@ -165,15 +168,16 @@ void AppendReplyFields(const MessageFields& f, const MimeOrigin& origin,
 }  // namespace
 
 void ComposeMessage(const MessageFields& f, std::string_view mail_domain,
-                    std::string* out) {
+                    std::string* head, MessageText* text) {
   // The frame of the fields is less than this many bytes. With room for the
-  // whole message made first, a long line is copied once, not regrown.
+  // whole header made first, a long line is copied once, not regrown.
   constexpr size_t kFrame = 96;
+  std::string* out = head;
   out->clear();
   out->reserve(kFrame + f.HandleName.size() + f.SenderId.size() +
                mail_domain.size() + f.Subject.size() + kLongestDate +
                f.MessageDate.Text.size() + f.MessageTime.Text.size() +
-               f.MessageNumber.size() + f.ReplyNumber.size() + f.Body.size());
+               f.MessageNumber.size() + f.ReplyNumber.size());
   out->append("From: ").append(f.HandleName).append(" <").append(f.SenderId);
   out->append("@").append(mail_domain).append(">\r\n");
   out->append("Subject: ").append(f.Subject).append("\r\n");
@@ -181,8 +185,16 @@ void ComposeMessage(const MessageFields& f, std::string_view mail_domain,
   out->append("Message-Id: <").append(f.MessageNumber).append(">\r\n");
   out->append("References: <").append(f.ReplyNumber).append(">\r\n");
   out->append("\r\n");
-  out->append(f.Body);
-  out->append("\r\n\r\n");
+  text->Set(*head, f.Body, kMessageEnd);
+}
+
+void ComposeMessage(const MessageFields& f, std::string_view mail_domain,
+                    std::string* out) {
+  std::string head;
+  MessageText text;
+  ComposeMessage(f, mail_domain, &head, &text);
+  out->clear();
+  AppendBytes(text, out);
 }
 
 const CodePage& LogCharsetOf(const CodePage& code_page) {
@@ -194,9 +206,11 @@ MimeTexts LogTexts(const MessageFields& f, const CodePage& code_page) {
 }
 
 void ComposeMimeMessage(const MessageFields& f, const MimeTexts& texts,
-                        const MimeOrigin& origin, std::string* out) {
+                        const MimeOrigin& origin, std::string* head,
+                        MessageText* text) {
   const CodePage& log_charset =
       origin.LogCharset != nullptr ? *origin.LogCharset : *texts.Charset;
+  std::string* out = head;
   out->clear();
   AppendMimeFrom(f, texts, origin, log_charset, out);
   AppendTextField("Subject", texts.Subject, *texts.Charset, out);
@@ -215,16 +229,39 @@ void ComposeMimeMessage(const MessageFields& f, const MimeTexts& texts,
   out->append("Content-Type: text/plain; charset=")
       .append(texts.Charset->MimeCharset)
       .append("\r\n");
-  const bool quoted = NeedsQuotedPrintable(texts.Body);
+  // A body converted in pieces knows already; the log's own bytes are
+  // looked at here.
+  CodedBody coded;
+  const bool in_pieces = texts.BodyInPieces != nullptr;
+  if (in_pieces) coded = *texts.BodyInPieces;
+  const bool quoted =
+      in_pieces ? coded.QuotedPrintable : NeedsQuotedPrintable(texts.Body);
   out->append("Content-Transfer-Encoding: ")
       .append(quoted ? "quoted-printable" : "8bit")
       .append("\r\n\r\n");
-  if (quoted) {
-    AppendQuotedPrintable(texts.Body, out);
+  if (!quoted && !in_pieces) {
+    text->Set(*head, texts.Body, kMessageEnd);
+  } else if (in_pieces || texts.Body.size() > kBodyInPieces) {
+    if (!in_pieces) {
+      coded.Bytes = texts.Body;
+      bool needs_quoting = false;
+      std::string buffer;
+      MeasureCodedBody(coded, &coded.Size, &needs_quoting, &buffer);
+    }
+    text->Set(*head, coded, kMessageEnd);
   } else {
-    out->append(texts.Body);
+    AppendQuotedPrintable(texts.Body, out);
+    text->Set(*head, std::string_view(), kMessageEnd);
   }
-  out->append("\r\n\r\n");
+}
+
+void ComposeMimeMessage(const MessageFields& f, const MimeTexts& texts,
+                        const MimeOrigin& origin, std::string* out) {
+  std::string head;
+  MessageText text;
+  ComposeMimeMessage(f, texts, origin, &head, &text);
+  out->clear();
+  AppendBytes(text, out);
 }
 
 }  // namespace plimber

@@ -11,13 +11,18 @@
 #include "convert/code_page.h"
 #include "convert/message_dates.h"
 #include "convert/message_fields.h"
+#include "convert/message_text.h"
 #include "convert/mime_words.h"
 #include "convert/reply_chains.h"
 
 namespace plimber {
 
-// Composes the message text of `fields` in the plain layout, the closing
-// CR LF included.
+// Composes the message text of `fields` in the plain layout into *text:
+// the header and the empty line after it, made in *head, then the body as
+// the log holds it and the CR LF pair that closes the message.
+void ComposeMessage(const MessageFields& fields, std::string_view mail_domain,
+                    std::string* head, MessageText* text);
+// The same text, whole, in *out.
 void ComposeMessage(const MessageFields& fields, std::string_view mail_domain,
                     std::string* out);
 
@@ -65,6 +70,12 @@ inline constexpr std::string_view kUnknownSender = "unknown";
 // X-Plimber-Log naming the log, and the MIME fields of text in the texts'
 // charset: 8bit, or quoted-printable for a body that 8bit cannot carry
 // (NeedsQuotedPrintable). The body decodes to what ComposeMessage writes.
+// The text goes into *text, made in *head but for a body written as the
+// texts hold it, or converted in pieces as it is written (kBodyInPieces).
+void ComposeMimeMessage(const MessageFields& fields, const MimeTexts& texts,
+                        const MimeOrigin& origin, std::string* head,
+                        MessageText* text);
+// The same text, whole, in *out.
 void ComposeMimeMessage(const MessageFields& fields, const MimeTexts& texts,
                         const MimeOrigin& origin, std::string* out);
 

@@ -4,6 +4,7 @@
 #define PLIMBER_CONVERT_MESSAGE_FIELDS_H_
 
 #include <string>
+#include <string_view>
 
 #include "global/log_date.h"
 
@@ -18,7 +19,9 @@ struct MessageFields {
   LogDate MessageDate;
   LogTime MessageTime;
   std::string ReplyNumber;
-  std::string Body;  // each body line followed by CR LF
+  // Each body line followed by CR LF: the log's own bytes where they are
+  // just that, else a copy in storage of the Workspace (CollectBody).
+  std::string_view Body;
 };
 
 }  // namespace plimber

@@ -18,7 +18,9 @@
 #include "convert/code_page.h"
 #include "convert/failure.h"
 #include "convert/message_fields.h"
+#include "convert/message_text.h"
 #include "convert/run_result.h"
+#include "platform/file.h"
 
 namespace plimber {
 
@@ -37,7 +39,7 @@ class OutgoingMessage {
 
   virtual const MessageFields& Fields() const = 0;
   // The composed message, CR LF line ends; valid until SetSuffix.
-  virtual std::string_view Text() const = 0;
+  virtual const MessageText& Text() const = 0;
   // What follows the number in the message's name, "" or "-2", "-3"...:
   // the .eml folder gives a message that repeats a number a name of its
   // own, and the MIME layout writes it into the Message-Id too.
@@ -85,17 +87,64 @@ class MessageSink {
   // The run is over. `commit`: the output is made what the run left; else
   // it is given up, and what was there before stays as it was.
   virtual void Finish(bool commit, std::vector<Failure>* failures) = 0;
+
+  // Whether the output takes each log's messages whenever they come, so
+  // that logs may be converted any number of places ahead of the one the
+  // run is at; false for an output that keeps them until the log's turn.
+  virtual bool TakesLogsInAnyOrder() const { return false; }
 };
 
-// Appends one line of a composed message, which ends in CR LF (or is the
-// last and has no line end), with `line_end` in place of its CR LF. A CR
-// or LF alone stays as the log held it.
-void AppendLineWithEnd(std::string_view line, std::string_view line_end,
-                       std::string* out);
+// A composed message as a mailbox holds it (the mbox file, a Maildir
+// message): each CR LF as `line_end`, a CR or LF alone as the log held it,
+// and, with `quote_from`, a '>' before each line that begins "From " after
+// any number of '>' (the mboxrd way). It takes the message in pieces, split
+// anywhere, and hands the result to `out` in pieces: the stretches between
+// the line ends as they came, never copied.
+class MailboxLines : public platform::PieceTaker {
+ public:
+  MailboxLines(std::string_view line_end, bool quote_from,
+               platform::PieceTaker& out);
 
-// Appends `message` line by line, as AppendLineWithEnd does.
-void AppendWithLineEnds(std::string_view message, std::string_view line_end,
-                        std::string* out);
+  bool Take(std::string_view piece, bool lasting) override;
+  // The message has ended: hands over what waited for the bytes after it,
+  // and is ready for the next. False when `out` stopped.
+  bool Finish();
+
+ private:
+  // At the start of a line: takes the '>'s and the "From " it may begin
+  // with from piece[pos...]; returns where the line's other bytes begin.
+  size_t Quote(std::string_view piece, size_t pos);
+  bool Put(std::string_view bytes, bool lasting);
+  // Hands over the '>'s and letters of "From " held at a line's start.
+  void PutHeld(bool quoted);
+
+  const std::string_view line_end_;
+  const bool quote_from_;
+  platform::PieceTaker& out_;
+  bool ok_ = true;
+  bool line_start_ = true;
+  bool cr_ = false;  // a CR came last, its LF perhaps next
+  uint64_t gt_ = 0;  // the '>'s a line began with so far
+  size_t from_ = 0;  // the letters of "From " after them so far
+};
+
+// Hands small pieces on to `out` gathered in pieces of about `size` bytes,
+// and a bigger piece as it is: few calls, and little copied.
+class GatheredPieces : public platform::PieceTaker {
+ public:
+  GatheredPieces(size_t size, std::string* buffer, platform::PieceTaker& out)
+      : size_(size), buffer_(*buffer), out_(out) {
+    buffer_.clear();
+  }
+  bool Take(std::string_view piece, bool lasting) override;
+  // Hands on what is gathered.
+  bool Flush();
+
+ private:
+  const size_t size_;
+  std::string& buffer_;
+  platform::PieceTaker& out_;
+};
 
 }  // namespace plimber
 

@@ -11,6 +11,9 @@
 namespace plimber {
 namespace {
 
+// The most storage a body's copy keeps for the next.
+constexpr size_t kKeptCopy = size_t{4} << 20;
+
 bool Contains(std::string_view line, char c) {
   return line.find(c) != std::string_view::npos;
 }
@@ -49,7 +52,7 @@ class MessageInHand : public OutgoingMessage {
   }
 
   const MessageFields& Fields() const override { return work_.Fields; }
-  std::string_view Text() const override { return work_.Composed; }
+  const MessageText& Text() const override { return text_; }
   std::string_view Suffix() const override { return suffix_; }
   void SetSuffix(std::string_view suffix) override {
     suffix_ = suffix;
@@ -68,9 +71,10 @@ class MessageInHand : public OutgoingMessage {
                               &work_.Ancestors,
                               &work_.LentDate,
                               &LogCharsetOf(*work_.LogCodePage)};
-      ComposeMimeMessage(work_.Fields, texts_, origin, &work_.Composed);
+      ComposeMimeMessage(work_.Fields, texts_, origin, &work_.Composed, &text_);
     } else {
-      ComposeMessage(work_.Fields, options.ServiceMailDomain, &work_.Composed);
+      ComposeMessage(work_.Fields, options.ServiceMailDomain, &work_.Composed,
+                     &text_);
     }
   }
 
@@ -78,6 +82,7 @@ class MessageInHand : public OutgoingMessage {
   const std::string_view folder_;
   const MimeTexts& texts_;
   Workspace& work_;
+  MessageText text_;
   std::string suffix_;
 };
 
@@ -140,7 +145,7 @@ void WriteMessages(const LogJob& job, std::string_view folder,
     ParseHeaderLine(log.Line(line), code_page, &work.LineColumns, &work.Fields);
     ParseDateLine(log.Line(line + 1), code_page, &work.LineColumns,
                   &work.Fields);
-    line = CollectBody(log, line + 1, &work.Fields.Body);
+    line = CollectBody(log, line + 1, &work.BodyCopy, &work.Fields.Body);
     // With MIME: the IDs the messages it answers were given, and a date
     // lent by the nearest message with a real one when it has none.
     const MessageFields& f = work.Fields;
@@ -154,13 +159,38 @@ void WriteMessages(const LogJob& job, std::string_view folder,
   }
 }
 
-size_t CollectBody(const LogBuffer& log, size_t date_line, std::string* body) {
-  body->clear();
+size_t CollectBody(const LogBuffer& log, size_t date_line, std::string* copy,
+                   std::string_view* body) {
+  const std::string_view text(log.Text);
+  // A huge body needed a huge copy; the next ones do not.
+  if (copy->capacity() > kKeptCopy) std::string().swap(*copy);
   size_t line = date_line;
+  // The body is text[begin, end) while the lines follow one another, each
+  // with its CR LF; from the first that does not, it is copied.
+  size_t begin = std::string_view::npos, end = 0;
+  bool copied = false;
   while (line < log.LineCount() && log.Flag(line + 1) == 0) {
     ++line;
-    body->append(log.Line(line));
-    body->append("\r\n");
+    const std::string_view bytes = log.Line(line);
+    const auto at = static_cast<size_t>(bytes.data() - text.data());
+    if (!copied) {
+      if (begin == std::string_view::npos) begin = end = at;
+      const size_t after = at + bytes.size();
+      if (at == end && text.substr(after, 2) == "\r\n") {
+        end = after + 2;
+        continue;
+      }
+      copy->assign(text.substr(begin, end - begin));
+      copied = true;
+    }
+    copy->append(bytes);
+    copy->append("\r\n");
+  }
+  if (copied) {
+    *body = *copy;
+  } else {
+    *body = begin == std::string_view::npos ? std::string_view()
+                                            : text.substr(begin, end - begin);
   }
   return line;
 }

@@ -38,10 +38,13 @@ void WriteMessages(const LogJob& job, std::string_view folder,
                    LogOutputs& outputs, Workspace& work, LogReport& report,
                    std::vector<Failure>* failures);
 
-// Gathers the lines after `date_line` up to the next confirmed header or the
-// end of the log into *body, each followed by CR LF. Returns the last line
-// taken (`date_line` when the body is empty).
-size_t CollectBody(const LogBuffer& log, size_t date_line, std::string* body);
+// Sets *body to the lines after `date_line` up to the next confirmed header
+// or the end of the log, each followed by CR LF: the log's own bytes where
+// they are just that (lines one after another, each ended by CR LF, none
+// folded), else a copy made in *copy. Returns the last line taken
+// (`date_line` when the body is empty).
+size_t CollectBody(const LogBuffer& log, size_t date_line, std::string* copy,
+                   std::string_view* body);
 
 }  // namespace plimber
 

@@ -107,6 +107,16 @@ TEST(WriteMessagesTest, EdgesOfTheLog) {
        {{"00001.eml",
          Eml("a  <AAA00001@forum.example>", "s", "1 Jan 1999 10:00:00 +0900",
              "00001", "", "日　本\r\n\r\n\r\nend\r\n")}}},
+      {"a body's lines end in CR LF whatever ends them in the log, a lone CR "
+       "too",
+       "No. 001 AAA00001  a  s\r\n99/01/01 10:00\r\none\r\ntwo\nthree\r\n"
+       "four\nNo. 002 AAA00001  a  s\r\n99/01/01 10:00\r\nx\ry\r\nlast",
+       {{"00001.eml",
+         Eml("a  <AAA00001@forum.example>", "s", "1 Jan 1999 10:00:00 +0900",
+             "00001", "", "one\r\ntwo\r\nthree\r\nfour\r\n")},
+        {"00002.eml",
+         Eml("a  <AAA00001@forum.example>", "s", "1 Jan 1999 10:00:00 +0900",
+             "00002", "", "x\r\ny\r\nlast\r\n")}}},
       {"message numbers past 999 keep their own files",
        "No. 1230 AAA00001  a  s\r\n99/01/01 10:00\r\nx\r\n"
        "No. 1231 AAA00001  a  s\r\n99/01/01 10:00 1230へ\r\ny\r\n",

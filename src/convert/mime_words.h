@@ -17,11 +17,16 @@ namespace plimber {
 // The texts of a message as its MIME form carries them, and the code page
 // they are in, whose charset labels them: the fields' own bytes, or their
 // UTF-8 version.
+struct CodedBody;
 struct MimeTexts {
   const CodePage* Charset = &ShiftJis();
   std::string_view HandleName;
   std::string_view Subject;
   std::string_view Body;
+  // A body too big to be converted whole: Body in the log's code page,
+  // which this converts a piece at a time as it is written
+  // (message_text.h); null for a body that Body holds as it goes out.
+  const CodedBody* BodyInPieces = nullptr;
 };
 
 // Lines of a header that holds encoded words stay within this many

@@ -1,10 +1,14 @@
-// A sink that takes a run's messages one log after another, in list order,
-// into one place (the mbox file, the Maildir), however many logs are being
-// converted at once: the messages of the log whose turn it is go straight
-// through; those of a log converted early are kept until its turn.
+// A sink that writes a run's messages into one file (the mbox file) one log
+// after another, in list order, however many logs are being converted at
+// once. Each log's part makes the file's bytes of its messages on the log's
+// own thread; those of the log whose turn it is go straight into the file,
+// those of a log converted early wait until its turn: the first
+// kKeptInMemory bytes in memory, the rest in a spill file of the part's
+// own, so that a log converted early holds no more memory than that.
 #ifndef PLIMBER_CONVERT_ORDERED_SINK_H_
 #define PLIMBER_CONVERT_ORDERED_SINK_H_
 
+#include <atomic>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -14,44 +18,75 @@
 #include <vector>
 
 #include "convert/message_sink.h"
+#include "platform/file.h"
 
 namespace plimber {
 
 class OrderedSink : public MessageSink {
  public:
+  // What a log converted before its turn keeps in memory; the rest of its
+  // bytes wait in a spill file.
+  static constexpr size_t kKeptInMemory = size_t{1} << 20;
+  // The file's bytes go to it in pieces of about this size.
+  static constexpr size_t kChunk = size_t{128} << 10;
+
   std::unique_ptr<LogSink> StartLog(const SinkLog& log,
                                     std::vector<Failure>* failures) override;
   void LogDone(size_t index, std::vector<Failure>* failures) override;
 
  protected:
   // Whether the output still takes messages; false after a failure.
-  virtual bool Open() const = 0;
-  // Writes one message, in its turn, with the lock held: the message
-  // `text` of the log whose .eml folder is `folder`, where its file is
-  // `number` and its suffix ("00101", "00101-2"). A failure is added to
-  // *failures.
-  virtual void Write(std::string_view folder, std::string_view number,
-                     std::string_view text, std::vector<Failure>* failures) = 0;
+  bool Open() const { return open_.load(std::memory_order_acquire); }
+  void SetOpen(bool open) { open_.store(open, std::memory_order_release); }
+
+  // Hands the file's bytes of `message` to `out`, in order; `scratch` is
+  // storage of the log's own. Called on the log's thread, for logs of
+  // several threads at once.
+  virtual void Format(const OutgoingMessage& message, std::string* scratch,
+                      platform::PieceTaker& out) const = 0;
+  // Appends to the file, in turn, with the lock held: `bytes`, or what
+  // `spill` holds. A failure ends the output (SetOpen(false)) and is added
+  // to *failures.
+  virtual void Write(std::string_view bytes,
+                     std::vector<Failure>* failures) = 0;
+  virtual void Write(platform::SpillFile& spill,
+                     std::vector<Failure>* failures) = 0;
+  // Makes a spill file, with the lock held; on failure ends the output as
+  // Write does.
+  virtual bool MakeSpill(platform::SpillFile* spill,
+                         std::vector<Failure>* failures) = 0;
+  // Ends the output, with the lock held, for a failure of the file layer,
+  // or, with kNotEnoughMemory, for too little memory.
+  virtual void Fail(Reason why, const platform::FileError& error,
+                    std::vector<Failure>* failures) = 0;
+
+  std::mutex& Lock() { return mu_; }
 
  private:
   class Part;
-  // Messages of one log, kept until its turn.
+  // The bytes of one log that wait for its turn.
   struct Kept {
-    std::string Folder;
-    std::string Numbers, Texts;
-    // Where each message's number and text end in Numbers and Texts.
-    std::vector<size_t> NumberEnds, TextEnds;
+    std::string Memory;
+    platform::SpillFile Spill;  // what came after the first kKeptInMemory
   };
 
-  void Add(size_t index, std::string_view folder, OutgoingMessage& message,
-           std::vector<Failure>* failures);
-  // Writes what was kept for log `index`. REQUIRES: mu_ held.
-  void WriteKept(size_t index, std::vector<Failure>* failures);
+  // The bytes `bytes` of log `index`: into the file in its turn, else into
+  // *kept.
+  void Pass(size_t index, std::string_view bytes, Kept* kept,
+            std::vector<Failure>* failures);
+  void Keep(std::string_view bytes, Kept* kept, std::vector<Failure>* failures);
+  // Log `index` has no more bytes: what it kept goes into the file, or waits
+  // for its turn.
+  void EndLog(size_t index, std::unique_ptr<Kept> kept,
+              std::vector<Failure>* failures);
+  // Writes what *kept holds. REQUIRES: mu_ held.
+  void WriteKept(Kept* kept, std::vector<Failure>* failures);
 
   std::mutex mu_;
-  size_t turn_ = 0;   // the log whose messages go straight through
-  std::string name_;  // reused from message to message
-  std::map<size_t, std::unique_ptr<Kept>> kept_;
+  std::atomic<bool> open_{false};
+  // The log whose bytes go straight into the file; changed with mu_ held.
+  std::atomic<size_t> turn_{0};
+  std::map<size_t, std::unique_ptr<Kept>> kept_;  // guarded by mu_
 };
 
 }  // namespace plimber

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace plimber {
 namespace {
@@ -44,8 +45,16 @@ TEST(QuotedPrintableTest, WhichBodiesNeedIt) {
       {"a lone LF", "a\nb\r\n", true},
       {"a CR at the very end", "a\r", true},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(NeedsQuotedPrintable(c.body), c.needed) << c.what;
+    // The same answer for the body in two pieces, cut anywhere.
+    for (size_t cut = 0; cut <= c.body.size(); ++cut) {
+      QuotedPrintableNeed need;
+      need.Add(std::string_view(c.body).substr(0, cut));
+      need.Add(std::string_view(c.body).substr(cut));
+      EXPECT_EQ(need.Needed(), c.needed) << c.what << " cut at " << cut;
+    }
+  }
 }
 
 TEST(QuotedPrintableTest, EncodesEveryByteBackInShortAsciiLines) {
@@ -80,6 +89,35 @@ TEST(QuotedPrintableTest, EncodesEveryByteBackInShortAsciiLines) {
       EXPECT_TRUE(c == '\t' || (c >= 0x20 && c < 0x7F)) << int{c};
     }
     EXPECT_LE(qp.size() - line, 76u);
+  }
+}
+
+TEST(QuotedPrintableTest, ABodyEncodedInPartsIsTheBodyEncodedWhole) {
+  const std::string bodies[] = {
+      "blank at the end \r\ntab at the end\t\r\n \r\n",
+      "From the start\r\nFrom here\r\n>From quoted\r\nFro",
+      std::string(74, 'x') + "From the soft break\r\n" +
+          std::string(73, '\x82') + "=\r\n",
+      std::string("a=b\0c\rd\ne\r\n\r", 12),
+  };
+  for (const std::string& body : bodies) {
+    std::string whole;
+    AppendQuotedPrintable(body, &whole);
+    // Cut at each place: the first part encoded, then the rest.
+    for (size_t cut = 0; cut <= body.size(); ++cut) {
+      QuotedPrintableEncoder encoder, counter;
+      std::string parts;
+      uint64_t counted = 0;
+      size_t at = encoder.Encode(body, 0, cut, true, &parts, nullptr);
+      ASSERT_GE(at, cut);
+      at = encoder.Encode(body, at, body.size(), true, &parts, nullptr);
+      EXPECT_EQ(at, body.size());
+      EXPECT_EQ(parts, whole) << "cut at " << cut;
+      // Only counted, the same number of bytes.
+      at = counter.Encode(body, 0, cut, true, nullptr, &counted);
+      counter.Encode(body, at, body.size(), true, nullptr, &counted);
+      EXPECT_EQ(counted, whole.size()) << "cut at " << cut;
+    }
   }
 }
 

@@ -42,8 +42,8 @@ struct Task {
 
 // The logs that write into one folder, converted one after another.
 struct Group {
-  WrittenFiles Written;  // used by the worker converting the group's log
-  int Owner = -1;        // the worker whose queue holds its logs
+  WrittenFiles Written;   // used by the worker converting the group's log
+  int Owner = -1;         // the worker whose queue holds its logs
   size_t Unfinished = 0;  // its logs not converted yet; guarded by mu_
 };
 
@@ -104,6 +104,8 @@ class Scheduler {
   // Logs may be converted before their turn: no question comes between.
   const bool ahead_;
   const size_t jobs_;
+  // An output keeps what logs converted before their turn give it.
+  const bool keeps_;
 
   std::mutex mu_;
   std::condition_variable changed_;
@@ -152,6 +154,10 @@ Scheduler::Scheduler(const LogList& logs, const RunOptions& options,
                                 static_cast<size_t>(std::max(options.Jobs, 1)),
                                 logs.size()))
                    : 1),
+      keeps_(std::any_of(outputs.begin(), outputs.end(),
+                         [](const MessageSink* output) {
+                           return !output->TakesLogsInAnyOrder();
+                         })),
       tasks_(logs.size()),
       queues_(jobs_),
       owned_(jobs_) {
@@ -258,12 +264,11 @@ size_t Scheduler::NextTask(int worker) {
       }
     }
     if (t != kNone) {
-      // The outputs keep the messages of a log converted before its turn,
-      // so only so many logs may be ahead of the one the observer hears
+      // An output that keeps what a log converted before its turn gives
+      // it lets only so many logs be ahead of the one the observer hears
       // about.
-      changed_.wait(lock, [&] {
-        return stopped_ || outputs_.empty() || t < reported_ + jobs_;
-      });
+      changed_.wait(
+          lock, [&] { return stopped_ || !keeps_ || t < reported_ + jobs_; });
       return stopped_ ? kNone : t;
     }
     if (next_ == tasks_.size()) return kNone;

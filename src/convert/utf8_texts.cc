@@ -39,9 +39,22 @@ bool Utf8Texts::Convert(const MessageFields& f, const CodePage& code_page,
   subject_.clear();
   body_.clear();
   if (!to_utf8->Append(f.HandleName, &handle_) ||
-      !to_utf8->Append(f.Subject, &subject_) ||
-      !to_utf8->Append(f.Body, &body_))
+      !to_utf8->Append(f.Subject, &subject_))
     return false;
+  if (f.Body.size() > kBodyInPieces) {
+    coded_ = {f.Body, to_utf8, &code_page, /*QuotedPrintable=*/false, 0};
+    bool quoting = false;
+    if (!MeasureCodedBody(coded_, &coded_.Size, &quoting, &body_)) return false;
+    if (quoting) {
+      coded_.QuotedPrintable = true;
+      MeasureCodedBody(coded_, &coded_.Size, &quoting, &body_);
+    }
+    // The pieces' storage was for them alone.
+    std::string().swap(body_);
+    *texts = {&Utf8(), handle_, subject_, f.Body, &coded_};
+    return true;
+  }
+  if (!to_utf8->Append(f.Body, &body_)) return false;
   *texts = {&Utf8(), handle_, subject_, body_};
   return true;
 }

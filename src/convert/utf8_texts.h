@@ -10,6 +10,7 @@
 
 #include "convert/code_page.h"
 #include "convert/message_fields.h"
+#include "convert/message_text.h"
 #include "convert/mime_words.h"
 #include "platform/transcode.h"
 
@@ -22,7 +23,9 @@ class Utf8Texts {
   // call. Returns false, with *texts as it was, when a byte of them does not
   // convert. When the system cannot convert the code page at all, *error
   // says why, the first time only; every message of that code page then
-  // stays in it.
+  // stays in it. A body of more than kBodyInPieces bytes is converted a
+  // piece at a time, here to see that it converts and again as it is
+  // written (MimeTexts::BodyInPieces).
   bool Convert(const MessageFields& fields, const CodePage& code_page,
                MimeTexts* texts, std::string* error);
 
@@ -40,6 +43,7 @@ class Utf8Texts {
 
   std::vector<std::unique_ptr<Converter>> converters_;
   std::string handle_, subject_, body_;  // reused from message to message
+  CodedBody coded_;                      // a body converted in pieces
 };
 
 // Whether `text` is all whole UTF-8 characters.

@@ -6,6 +6,7 @@ void Workspace::Release() {
   Log = LogBuffer();
   Fields = MessageFields();
   LineColumns = Columns();
+  std::string().swap(BodyCopy);
   std::string().swap(Composed);
   Replies = ReplyChains();
   Ancestors = std::vector<Ancestor>();

@@ -31,9 +31,11 @@ struct Workspace {
   const CodePage* LogCodePage = &ShiftJis();
 
   // Storage reused from line to line, so that the hot loops do not
-  // allocate: the columns of the line being parsed and the message being
-  // composed.
+  // allocate: the columns of the line being parsed, the body of the message
+  // in hand when the log's bytes are not just it, and the part of the
+  // message being composed that is made for it.
   Columns LineColumns;
+  std::string BodyCopy;
   std::string Composed;
 
   // With MIME: which message of the log answers which, and the ancestors

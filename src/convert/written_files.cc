@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "convert/stable_hash.h"
+
 namespace plimber {
 namespace {
 
@@ -71,9 +73,11 @@ uint64_t WrittenFiles::Key(std::string_view name) {
 }
 
 uint64_t WrittenFiles::Fingerprint(std::string_view bytes) {
-  // The library's string hash reads eight bytes at a time; the prints live
-  // only as long as the run.
-  return Mix(std::hash<std::string_view>{}(bytes) ^ bytes.size());
+  return StableHash(bytes);
+}
+
+uint64_t WrittenFiles::Fingerprint(const platform::ByteSource& bytes) {
+  return StableHash(bytes);
 }
 
 bool WrittenFiles::Contains(std::string_view name) const {

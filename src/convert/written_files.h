@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file.h"
+
 namespace plimber {
 
 class WrittenFiles {
@@ -53,7 +55,10 @@ class WrittenFiles {
   // looked up once a message, not N times.
   int FirstCandidate(std::string_view base, uint64_t fingerprint) const;
 
+  // A print of the bytes, the same for the same bytes however they are
+  // handed over.
   static uint64_t Fingerprint(std::string_view bytes);
+  static uint64_t Fingerprint(const platform::ByteSource& bytes);
 
  private:
   // The name as a 64-bit key; never 0, which marks a free slot. Two names

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "platform/locations.h"
 #include "platform/path.h"
@@ -58,10 +59,17 @@ bool TemporaryParts(std::string_view name, std::string_view* host,
 
 }  // namespace
 
-std::string TemporaryName(uint64_t n) {
+std::string TemporaryNameStart() {
   return std::string(kTemporaryStart) + HostDigits() + "-" +
-         std::to_string(ProcessId()) + "-" + std::to_string(n) +
-         std::string(kTemporaryEnd);
+         std::to_string(ProcessId()) + "-";
+}
+
+std::string TemporaryName(std::string_view start, uint64_t n) {
+  return std::string(start) + std::to_string(n) + std::string(kTemporaryEnd);
+}
+
+std::string TemporaryName(uint64_t n) {
+  return TemporaryName(TemporaryNameStart(), n);
 }
 
 bool IsTemporaryName(std::string_view name) {
@@ -86,7 +94,7 @@ bool ReplaceWholeFile(const std::string& path, std::string_view data,
          file.Commit(error);
 }
 
-bool OutputFolder::Write(std::string_view name, std::string_view data,
+bool OutputFolder::Write(std::string_view name, const ByteSource& data,
                          WriteOutcome* outcome, FileError* error) {
   name_.assign(name);
   // Something that has the name and is gone again before it is looked at
@@ -130,7 +138,7 @@ bool OutputFolder::Write(std::string_view name, std::string_view data,
   return false;
 }
 
-bool OutputFolder::Replace(const std::string& name, std::string_view data,
+bool OutputFolder::Replace(const std::string& name, const ByteSource& data,
                            FileError* error) {
   std::string temporary;
   intptr_t file = kNoHandle;
@@ -143,10 +151,65 @@ bool OutputFolder::Replace(const std::string& name, std::string_view data,
   return false;
 }
 
-bool OutputFolder::Holds(std::string_view name, std::string_view data) {
+bool OutputFolder::Holds(std::string_view name, const ByteSource& data) {
   name_.assign(name);
   FileError ignored;
   return Compare(name_, data, &ignored) == Held::kSameBytes;
+}
+
+bool OutputFolder::SameBytes(intptr_t file, const ByteSource& data) {
+  // Each piece against what the file holds there, read in pieces of the
+  // buffer's size; the size is known, so a read that comes back short ends
+  // the comparison.
+  class Matcher : public PieceTaker {
+   public:
+    Matcher(intptr_t file, std::string& buffer) : file_(file), buffer_(buffer) {
+      constexpr size_t kPiece = size_t{64} << 10;
+      if (buffer_.size() < kPiece) buffer_.resize(kPiece);
+    }
+    bool Take(std::string_view piece, bool) override {
+      while (!piece.empty()) {
+        if (read_ == used_) {
+          used_ = 0;
+          if (!ReadFrom(file_, buffer_.data(), buffer_.size(), &read_) ||
+              read_ == 0)
+            return false;
+        }
+        const size_t n = std::min(piece.size(), read_ - used_);
+        if (std::memcmp(buffer_.data() + used_, piece.data(), n) != 0)
+          return false;
+        used_ += n;
+        piece.remove_prefix(n);
+      }
+      return true;
+    }
+
+   private:
+    const intptr_t file_;
+    std::string& buffer_;
+    size_t read_ = 0, used_ = 0;  // what the buffer holds, what was compared
+  };
+  Matcher matcher(file, buffer_);
+  return data.Pieces(matcher);
+}
+
+bool OutputFolder::MakeNew(const std::string& name, const ByteSource& data,
+                           FileError* error) const {
+  intptr_t file = kNoHandle;
+  bool exists = false;
+  if (!MakeFile(name, &file, &exists, error)) return false;
+  const bool written = WriteTo(file, data, error);
+  if (CloseFile(file, written ? error : nullptr) && written) return true;
+  Remove(name);
+  return false;
+}
+
+bool OutputFolder::MoveInto(const std::string& name, const OutputFolder& to,
+                            const std::string& to_name,
+                            FileError* error) const {
+  if (MoveOver(name, to, to_name, error)) return true;
+  Remove(name);
+  return false;
 }
 
 size_t OutputFolder::RemoveLeftovers() {
@@ -181,6 +244,31 @@ bool OutputFile::Open(const std::string& path, FileError* error) {
 bool OutputFile::Write(std::string_view data, FileError* error) {
   if (OutputFolder::WriteTo(handle_, data, error)) return true;
   Discard();
+  return false;
+}
+
+bool OutputFile::Write(SpillFile& spill, FileError* error) {
+  constexpr size_t kPiece = size_t{128} << 10;
+  std::string& buffer = folder_.buffer_;
+  if (buffer.size() < kPiece) buffer.resize(kPiece);
+  bool ok = spill.Rewind(error);
+  for (size_t got = 1; ok && got > 0;) {
+    ok = spill.Read(buffer.data(), buffer.size(), &got, error) &&
+         OutputFolder::WriteTo(handle_, std::string_view(buffer.data(), got),
+                               error);
+  }
+  if (!ok) Discard();
+  return ok;
+}
+
+bool OutputFile::MakeSpill(SpillFile* spill, FileError* error) {
+  for (int tries = 0; tries < 1000; ++tries) {
+    bool exists = false;
+    if (spill->Open(folder_, TemporaryName(++folder_.temporaries_), &exists,
+                    error))
+      return true;
+    if (!exists) return false;
+  }
   return false;
 }
 

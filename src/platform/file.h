@@ -73,6 +73,44 @@ bool ReplaceWholeFile(const std::string& path, std::string_view data,
 // exists yet.
 std::string ReplacedPath(const std::string& path);
 
+// Bytes handed over piece by piece, in order: what a file is to hold when it
+// is more than one string, or made only as it is written.
+class PieceTaker {
+ public:
+  // Takes the next piece; false stops the handing over. A `lasting` piece
+  // stays valid until the source's Pieces returns, any other only during
+  // this call.
+  virtual bool Take(std::string_view piece, bool lasting) = 0;
+
+ protected:
+  ~PieceTaker() = default;
+};
+
+class ByteSource {
+ public:
+  // How many bytes the pieces hold together.
+  virtual uint64_t Size() const = 0;
+  // Hands the bytes to `take` in order, stopping when it returns false;
+  // returns whether every piece was taken.
+  virtual bool Pieces(PieceTaker& take) const = 0;
+
+ protected:
+  ~ByteSource() = default;
+};
+
+// The bytes of one string as a ByteSource.
+class WholeBytes final : public ByteSource {
+ public:
+  explicit WholeBytes(std::string_view bytes) : bytes_(bytes) {}
+  uint64_t Size() const override { return bytes_.size(); }
+  bool Pieces(PieceTaker& take) const override {
+    return take.Take(bytes_, /*lasting=*/true);
+  }
+
+ private:
+  std::string_view bytes_;
+};
+
 // Temporary files. Each is made beside the file it is to become, with a
 // name of its own of fewer than 50 characters, relative to their folder,
 // so that it fits wherever that file fits: ".plimber-HOST-PID-N.tmp", HOST
@@ -82,11 +120,25 @@ std::string ReplacedPath(const std::string& path);
 bool IsTemporaryName(std::string_view name);
 // The name of temporary file number `n` of this process.
 std::string TemporaryName(uint64_t n);
+// What every temporary file name of this process begins with, and the name
+// of number `n` after it: for a maker of many, which asks the system for
+// the computer's name and the process's number once.
+std::string TemporaryNameStart();
+std::string TemporaryName(std::string_view start, uint64_t n);
 // Whether the temporary file `name` was left by another process of this
 // computer that is no longer running.
 bool IsLeftover(std::string_view name);
 
 // What writing a file into an OutputFolder did.
+// What became of a file to be named only once it is whole
+// (OutputFolder::MakeWhole).
+enum class WholeOutcome {
+  kMade,       // written, then given its name
+  kNameTaken,  // something has the name; nothing was made
+  kCannot,     // this system or file system makes no file without a name
+  kFailed,     // the reason is told; nothing was left
+};
+
 enum class WriteOutcome {
   kMade,       // nothing had the name: a new file
   kUnchanged,  // a file of the name held exactly these bytes: nothing written
@@ -131,13 +183,40 @@ class OutputFolder {
   // A process ended by force while writing leaves at most the one new file
   // it was making cut short, under its name: the next write of that name
   // finds other bytes there and replaces it.
-  bool Write(std::string_view name, std::string_view data,
+  bool Write(std::string_view name, const ByteSource& data,
              WriteOutcome* outcome, FileError* error);
+  bool Write(std::string_view name, std::string_view data,
+             WriteOutcome* outcome, FileError* error) {
+    return Write(name, WholeBytes(data), outcome, error);
+  }
 
   // Whether anything has the name `name` in the folder (a link counts).
   bool Exists(std::string_view name);
   // Whether the regular file `name` in the folder holds exactly `data`.
-  bool Holds(std::string_view name, std::string_view data);
+  bool Holds(std::string_view name, const ByteSource& data);
+  bool Holds(std::string_view name, std::string_view data) {
+    return Holds(name, WholeBytes(data));
+  }
+
+  // Makes the new file `name` (refused when anything has the name) holding
+  // `data`; on failure nothing of it is left. Unlike Write, it may be called
+  // by several threads at once, as may MoveInto.
+  bool MakeNew(const std::string& name, const ByteSource& data,
+               FileError* error) const;
+  // Moves the file `name` to `to_name` in the open folder `to` (which may
+  // be this one), over anything of that name there; on failure `name` is
+  // removed.
+  bool MoveInto(const std::string& name, const OutputFolder& to,
+                const std::string& to_name, FileError* error) const;
+  // Makes the file `name` holding `data`, seen under its name only once it
+  // is whole: written as a file without a name (Linux's O_TMPFILE), then
+  // given it, never over anything that has it. One step in the folder
+  // instead of three for a file written elsewhere and moved in, and
+  // nothing to leave behind whatever ends the process. Where the system
+  // cannot (kCannot), the caller writes the file elsewhere and moves it in
+  // (MakeNew, MoveInto). May be called by several threads at once.
+  WholeOutcome MakeWhole(const std::string& name, const ByteSource& data,
+                         FileError* error) const;
 
   // Removes the temporary files that processes ended by force left in the
   // folder (IsLeftover); returns how many.
@@ -145,6 +224,7 @@ class OutputFolder {
 
  private:
   friend class OutputFile;
+  friend class SpillFile;
   static constexpr intptr_t kNoHandle = -1;
 
   // What has a name, held against the bytes meant for it.
@@ -156,22 +236,33 @@ class OutputFolder {
   // reason. MayWrite says, with the reason, when the file may not be
   // written.
   bool MakeFile(const std::string& name, intptr_t* file, bool* exists,
-                FileError* error);
+                FileError* error) const;
   bool MakeTemporaryFile(std::string* name, intptr_t* file, FileError* error);
-  Held Compare(const std::string& name, std::string_view data,
+  Held Compare(const std::string& name, const ByteSource& data,
                FileError* error);
   bool MayWrite(const std::string& name, FileError* error);
+  bool MoveOver(const std::string& from, const OutputFolder& to,
+                const std::string& to_name, FileError* error) const;
   bool MoveOver(const std::string& from, const std::string& to,
-                FileError* error);
-  void Remove(const std::string& name);
+                FileError* error) const {
+    return MoveOver(from, *this, to, error);
+  }
+  void Remove(const std::string& name) const;
   // Writes the whole of `data` to an open file.
   static bool WriteTo(intptr_t file, std::string_view data, FileError* error);
+  static bool WriteTo(intptr_t file, const ByteSource& data, FileError* error);
+  // Reads up to `size` bytes of an open file into `data`; *got is 0 at its
+  // end.
+  static bool ReadFrom(intptr_t file, char* data, size_t size, size_t* got);
+  // Whether the open file, of data.Size() bytes, holds exactly `data`,
+  // read in pieces into buffer_.
+  bool SameBytes(intptr_t file, const ByteSource& data);
   // Closes the file; false, with the reason, when what was written may not
   // have reached it.
   static bool CloseFile(intptr_t file, FileError* error);
 
   // Writes `data` to a temporary file and moves it over `name`.
-  bool Replace(const std::string& name, std::string_view data,
+  bool Replace(const std::string& name, const ByteSource& data,
                FileError* error);
 
   std::string path_;
@@ -183,6 +274,38 @@ class OutputFolder {
   // it is made, as in a folder of an earlier run most names are. A first
   // run into an empty folder never looks.
   bool names_were_there_ = false;
+};
+
+// Bytes set aside for a while by the process that makes them: written,
+// then read back from their start. The file has no name that another could
+// open or that could be left behind, however the process ends (POSIX: the
+// name is removed as soon as the file is made; Windows: the file goes when
+// it is closed).
+class SpillFile {
+ public:
+  SpillFile() = default;
+  ~SpillFile() { Close(); }
+  SpillFile(const SpillFile&) = delete;
+  SpillFile& operator=(const SpillFile&) = delete;
+
+  // Makes it in the open `folder`, under the temporary name `name` (see
+  // TemporaryName); *exists tells when something had the name.
+  bool Open(const OutputFolder& folder, const std::string& name, bool* exists,
+            FileError* error);
+  bool IsOpen() const { return handle_ != kNoHandle; }
+  uint64_t Size() const { return size_; }
+  // Appends `data`.
+  bool Write(std::string_view data, FileError* error);
+  // Goes back to the start for reading.
+  bool Rewind(FileError* error);
+  // Reads up to `size` bytes into `data`; *got is 0 at the end.
+  bool Read(char* data, size_t size, size_t* got, FileError* error);
+  void Close();
+
+ private:
+  static constexpr intptr_t kNoHandle = -1;
+  intptr_t handle_ = kNoHandle;
+  uint64_t size_ = 0;
 };
 
 // A new version of a file, written piece by piece into a temporary file
@@ -204,6 +327,12 @@ class OutputFile {
   bool IsOpen() const { return handle_ != OutputFolder::kNoHandle; }
   // On failure the file is discarded.
   bool Write(std::string_view data, FileError* error);
+  // Appends what `spill` holds, from its start. On failure the file is
+  // discarded.
+  bool Write(SpillFile& spill, FileError* error);
+  // Makes `spill` in the folder of the file, where the bytes it keeps are
+  // to go in the end.
+  bool MakeSpill(SpillFile* spill, FileError* error);
   // Closes the file and moves it over the file it replaces. On failure it
   // is discarded and that file stays as it was.
   bool Commit(FileError* error);

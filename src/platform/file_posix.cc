@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -205,7 +206,7 @@ bool OutputFolder::Identity(uint64_t* identity) const {
 }
 
 bool OutputFolder::MakeFile(const std::string& name, intptr_t* file,
-                            bool* exists, FileError* error) {
+                            bool* exists, FileError* error) const {
   // O_EXCL: a new file, never anything that has the name (a symbolic link
   // included, which is not followed).
   const int fd =
@@ -232,7 +233,7 @@ bool OutputFolder::MakeTemporaryFile(std::string* name, intptr_t* file,
 }
 
 OutputFolder::Held OutputFolder::Compare(const std::string& name,
-                                         std::string_view data,
+                                         const ByteSource& data,
                                          FileError* error) {
   // O_NOFOLLOW: a symbolic link is not opened; O_NONBLOCK: neither does a
   // pipe hold the open. One fstat then tells what was opened.
@@ -263,24 +264,11 @@ OutputFolder::Held OutputFolder::Compare(const std::string& name,
     if (fd >= 0) close(fd);
     return Held::kRefused;
   }
-  if (fd < 0 || static_cast<uint64_t>(st.st_size) != data.size()) {
+  if (fd < 0 || static_cast<uint64_t>(st.st_size) != data.Size()) {
     if (fd >= 0) close(fd);
     return Held::kOtherBytes;
   }
-  constexpr size_t kPiece = size_t{64} << 10;
-  if (buffer_.size() < kPiece) buffer_.resize(kPiece);
-  bool same = true;
-  size_t done = 0;
-  // The size is known: the bytes are read up to it, and a read that
-  // comes back short ends the comparison.
-  while (same && done < data.size()) {
-    const size_t want = std::min(kPiece, data.size() - done);
-    const ssize_t n = read(fd, buffer_.data(), want);
-    if (n < 0 && errno == EINTR) continue;
-    same = n > 0 && std::memcmp(buffer_.data(), data.data() + done,
-                                static_cast<size_t>(n)) == 0;
-    if (same) done += static_cast<size_t>(n);
-  }
+  const bool same = SameBytes(fd, data);
   close(fd);
   return same ? Held::kSameBytes : Held::kOtherBytes;
 }
@@ -292,15 +280,17 @@ bool OutputFolder::MayWrite(const std::string& name, FileError* error) {
   return false;
 }
 
-bool OutputFolder::MoveOver(const std::string& from, const std::string& to,
-                            FileError* error) {
-  const int fd = static_cast<int>(handle_);
-  if (renameat(fd, from.c_str(), fd, to.c_str()) == 0) return true;
+bool OutputFolder::MoveOver(const std::string& from, const OutputFolder& to,
+                            const std::string& to_name,
+                            FileError* error) const {
+  if (renameat(static_cast<int>(handle_), from.c_str(),
+               static_cast<int>(to.handle_), to_name.c_str()) == 0)
+    return true;
   *error = Reason(errno);
   return false;
 }
 
-void OutputFolder::Remove(const std::string& name) {
+void OutputFolder::Remove(const std::string& name) const {
   unlinkat(static_cast<int>(handle_), name.c_str(), 0);
 }
 
@@ -310,6 +300,109 @@ bool OutputFolder::WriteTo(intptr_t file, std::string_view data,
   if (WriteAll(static_cast<int>(file), data, &error_number)) return true;
   *error = Reason(error_number);
   return false;
+}
+
+bool OutputFolder::WriteTo(intptr_t file, const ByteSource& data,
+                           FileError* error) {
+  // Pieces that last are gathered into one writev, so that a message of a
+  // head, a body and a tail costs one call, as one string would.
+  constexpr int kMost = 16;
+  class Writer : public PieceTaker {
+   public:
+    explicit Writer(int fd) : fd_(fd) {}
+    bool Take(std::string_view piece, bool lasting) override {
+      if (piece.empty()) return true;
+      pieces_[count_++] = {const_cast<char*>(piece.data()), piece.size()};
+      return (lasting && count_ < kMost) || Flush();
+    }
+    bool Flush() {
+      iovec* next = pieces_;
+      int left = count_;
+      count_ = 0;
+      while (left > 0) {
+        const ssize_t n = writev(fd_, next, left);
+        if (n < 0) {
+          if (errno == EINTR) continue;
+          error_number = errno;
+          return false;
+        }
+        auto done = static_cast<size_t>(n);
+        while (left > 0 && done >= next->iov_len) {
+          done -= next->iov_len;
+          ++next;
+          --left;
+        }
+        if (left > 0) {
+          next->iov_base = static_cast<char*>(next->iov_base) + done;
+          next->iov_len -= done;
+        }
+      }
+      return true;
+    }
+    int error_number = 0;
+
+   private:
+    const int fd_;
+    iovec pieces_[kMost];
+    int count_ = 0;
+  };
+  Writer writer(static_cast<int>(file));
+  if (data.Pieces(writer) && writer.Flush()) return true;
+  *error = Reason(writer.error_number);
+  return false;
+}
+
+WholeOutcome OutputFolder::MakeWhole(const std::string& name,
+                                     const ByteSource& data,
+                                     FileError* error) const {
+#ifdef O_TMPFILE
+  const int fd = openat(static_cast<int>(handle_), ".",
+                        O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+  // A file system without such files says so in more ways than one; what
+  // else goes wrong, the other way tells as well.
+  if (fd < 0) return WholeOutcome::kCannot;
+  if (!WriteTo(fd, data, error)) {
+    close(fd);
+    return WholeOutcome::kFailed;
+  }
+  // The file is named through its descriptor's entry in /proc: linkat of
+  // the descriptor itself needs a privilege.
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  if (linkat(AT_FDCWD, path, static_cast<int>(handle_), name.c_str(),
+             AT_SYMLINK_FOLLOW) != 0) {
+    const int why = errno;
+    close(fd);
+    if (why == EEXIST) return WholeOutcome::kNameTaken;
+    if (why == ENOENT || why == EPERM || why == EOPNOTSUPP || why == EXDEV)
+      return WholeOutcome::kCannot;
+    *error = Reason(why);
+    return WholeOutcome::kFailed;
+  }
+  if (!CloseFile(fd, error)) {
+    // What was written may not all have reached the file.
+    Remove(name);
+    return WholeOutcome::kFailed;
+  }
+  return WholeOutcome::kMade;
+#else
+  (void)name;
+  (void)data;
+  (void)error;
+  return WholeOutcome::kCannot;
+#endif
+}
+
+bool OutputFolder::ReadFrom(intptr_t file, char* data, size_t size,
+                            size_t* got) {
+  for (;;) {
+    const ssize_t n = read(static_cast<int>(file), data, size);
+    if (n >= 0) {
+      *got = static_cast<size_t>(n);
+      return true;
+    }
+    if (errno != EINTR) return false;
+  }
 }
 
 bool OutputFolder::CloseFile(intptr_t file, FileError* error) {
@@ -323,6 +416,53 @@ bool OutputFolder::Exists(std::string_view name) {
   struct stat st;
   return fstatat(static_cast<int>(handle_), name_.c_str(), &st,
                  AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool SpillFile::Open(const OutputFolder& folder, const std::string& name,
+                     bool* exists, FileError* error) {
+  Close();
+  const int fd =
+      openat(static_cast<int>(folder.handle_), name.c_str(),
+             O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    *exists = errno == EEXIST;
+    *error = Reason(errno);
+    return false;
+  }
+  // Open, the file needs no name: gone with it, it is left nowhere.
+  unlinkat(static_cast<int>(folder.handle_), name.c_str(), 0);
+  handle_ = fd;
+  size_ = 0;
+  return true;
+}
+
+bool SpillFile::Write(std::string_view data, FileError* error) {
+  int error_number = 0;
+  if (!WriteAll(static_cast<int>(handle_), data, &error_number)) {
+    *error = Reason(error_number);
+    return false;
+  }
+  size_ += data.size();
+  return true;
+}
+
+bool SpillFile::Rewind(FileError* error) {
+  if (lseek(static_cast<int>(handle_), 0, SEEK_SET) == 0) return true;
+  *error = Reason(errno);
+  return false;
+}
+
+bool SpillFile::Read(char* data, size_t size, size_t* got, FileError* error) {
+  if (OutputFolder::ReadFrom(handle_, data, size, got)) return true;
+  *error = Reason(errno);
+  return false;
+}
+
+void SpillFile::Close() {
+  if (handle_ == kNoHandle) return;
+  close(static_cast<int>(handle_));
+  handle_ = kNoHandle;
+  size_ = 0;
 }
 
 bool FolderEntries(const std::string& folder, std::vector<std::string>* names,

@@ -248,7 +248,7 @@ bool OutputFolder::Identity(uint64_t* identity) const {
 }
 
 bool OutputFolder::MakeFile(const std::string& name, intptr_t* file,
-                            bool* exists, FileError* error) {
+                            bool* exists, FileError* error) const {
   HANDLE made = INVALID_HANDLE_VALUE;
   const NTSTATUS status =
       OpenIn(reinterpret_cast<HANDLE>(handle_), Widen(name), FILE_GENERIC_WRITE,
@@ -274,7 +274,7 @@ bool OutputFolder::MakeTemporaryFile(std::string* name, intptr_t* file,
 }
 
 OutputFolder::Held OutputFolder::Compare(const std::string& name,
-                                         std::string_view data,
+                                         const ByteSource& data,
                                          FileError* error) {
   // A reparse point (a symbolic link, a junction) is opened itself, and a
   // folder opens too: what was opened tells what has the name.
@@ -310,24 +310,13 @@ OutputFolder::Held OutputFolder::Compare(const std::string& name,
   }
   const uint64_t size =
       (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  if (held == Held::kRefused || size != data.size()) {
+  if (held == Held::kRefused || size != data.Size()) {
     CloseHandle(file);
     return held;
   }
-  constexpr size_t kPiece = size_t{64} << 10;
-  if (buffer_.size() < kPiece) buffer_.resize(kPiece);
-  bool same = true;
-  size_t done = 0;
-  // The size is known: the bytes are read up to it, and a read that comes
-  // back short (or refused, for a file opened to be looked at only) ends
-  // the comparison.
-  while (same && done < data.size()) {
-    const auto want = static_cast<DWORD>(std::min(kPiece, data.size() - done));
-    DWORD got = 0;
-    same = ReadFile(file, buffer_.data(), want, &got, nullptr) && got > 0 &&
-           std::memcmp(buffer_.data(), data.data() + done, got) == 0;
-    done += got;
-  }
+  // A read refused, for a file opened to be looked at only, ends the
+  // comparison as a short one does.
+  const bool same = SameBytes(reinterpret_cast<intptr_t>(file), data);
   CloseHandle(file);
   return same ? Held::kSameBytes : Held::kOtherBytes;
 }
@@ -349,8 +338,9 @@ bool OutputFolder::MayWrite(const std::string& name, FileError* error) {
   return false;
 }
 
-bool OutputFolder::MoveOver(const std::string& from, const std::string& to,
-                            FileError* error) {
+bool OutputFolder::MoveOver(const std::string& from, const OutputFolder& to,
+                            const std::string& to_name,
+                            FileError* error) const {
   const HANDLE folder = reinterpret_cast<HANDLE>(handle_);
   HANDLE file = INVALID_HANDLE_VALUE;
   const NTSTATUS status = OpenIn(folder, Widen(from), DELETE, FILE_OPEN,
@@ -359,13 +349,13 @@ bool OutputFolder::MoveOver(const std::string& from, const std::string& to,
     *error = {FileProblem::kSystem, StatusMessage(status)};
     return false;
   }
-  // The new name is taken relative to the folder too.
-  const std::wstring target = Widen(to);
+  // The new name is taken relative to its folder too.
+  const std::wstring target = Widen(to_name);
   std::string buffer(
       sizeof(FILE_RENAME_INFORMATION) + target.size() * sizeof(wchar_t), '\0');
   auto* rename = reinterpret_cast<FILE_RENAME_INFORMATION*>(buffer.data());
   rename->ReplaceIfExists = TRUE;
-  rename->RootDirectory = folder;
+  rename->RootDirectory = reinterpret_cast<HANDLE>(to.handle_);
   rename->FileNameLength = static_cast<ULONG>(target.size() * sizeof(wchar_t));
   std::memcpy(rename->FileName, target.data(), rename->FileNameLength);
   IO_STATUS_BLOCK io{};
@@ -378,7 +368,7 @@ bool OutputFolder::MoveOver(const std::string& from, const std::string& to,
   return false;
 }
 
-void OutputFolder::Remove(const std::string& name) {
+void OutputFolder::Remove(const std::string& name) const {
   HANDLE file = INVALID_HANDLE_VALUE;
   if (OpenIn(reinterpret_cast<HANDLE>(handle_), Widen(name), DELETE, FILE_OPEN,
              FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE, &file) >= 0)
@@ -393,11 +383,63 @@ bool OutputFolder::WriteTo(intptr_t file, std::string_view data,
   return false;
 }
 
+bool OutputFolder::WriteTo(intptr_t file, const ByteSource& data,
+                           FileError* error) {
+  // Small pieces are gathered into a buffer of the writer's own, so that a
+  // message of a head, a body and a tail costs one call, as one string
+  // would; a piece too big for it is written as it is.
+  class Writer : public PieceTaker {
+   public:
+    explicit Writer(HANDLE file) : file_(file) {}
+    bool Take(std::string_view piece, bool) override {
+      if (used_ + piece.size() > sizeof gathered_ && !Flush()) return false;
+      if (piece.size() > sizeof gathered_)
+        return WriteAll(file_, piece, &error_code);
+      std::memcpy(gathered_ + used_, piece.data(), piece.size());
+      used_ += piece.size();
+      return true;
+    }
+    bool Flush() {
+      const bool ok =
+          WriteAll(file_, std::string_view(gathered_, used_), &error_code);
+      used_ = 0;
+      return ok;
+    }
+    DWORD error_code = 0;
+
+   private:
+    const HANDLE file_;
+    char gathered_[4096];
+    size_t used_ = 0;
+  };
+  Writer writer(reinterpret_cast<HANDLE>(file));
+  if (data.Pieces(writer) && writer.Flush()) return true;
+  *error = {FileProblem::kSystem, SystemMessage(writer.error_code)};
+  return false;
+}
+
+bool OutputFolder::ReadFrom(intptr_t file, char* data, size_t size,
+                            size_t* got) {
+  const DWORD chunk =
+      size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+  DWORD n = 0;
+  if (!ReadFile(reinterpret_cast<HANDLE>(file), data, chunk, &n, nullptr))
+    return false;
+  *got = n;
+  return true;
+}
+
 bool OutputFolder::CloseFile(intptr_t file, FileError* error) {
   if (CloseHandle(reinterpret_cast<HANDLE>(file))) return true;
   if (error != nullptr)
     *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
   return false;
+}
+
+WholeOutcome OutputFolder::MakeWhole(const std::string&, const ByteSource&,
+                                     FileError*) const {
+  // A file made here has its name from the start.
+  return WholeOutcome::kCannot;
 }
 
 bool OutputFolder::Exists(std::string_view name) {
@@ -409,6 +451,58 @@ bool OutputFolder::Exists(std::string_view name) {
   if (status >= 0) CloseHandle(file);
   // Something that cannot be opened to be looked at is there all the same.
   return status != kNameNotFound && status != kPathNotFound;
+}
+
+bool SpillFile::Open(const OutputFolder& folder, const std::string& name,
+                     bool* exists, FileError* error) {
+  Close();
+  // Made relative to the folder, not shared, and gone once it is closed,
+  // which the system does however the process ends.
+  HANDLE made = INVALID_HANDLE_VALUE;
+  const NTSTATUS status =
+      OpenIn(reinterpret_cast<HANDLE>(folder.handle_), Widen(name),
+             FILE_GENERIC_WRITE | FILE_READ_DATA | DELETE, FILE_CREATE,
+             FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE, &made);
+  if (status < 0) {
+    *exists = status == kNameCollision;
+    *error = {FileProblem::kSystem, StatusMessage(status)};
+    return false;
+  }
+  handle_ = reinterpret_cast<intptr_t>(made);
+  size_ = 0;
+  return true;
+}
+
+bool SpillFile::Write(std::string_view data, FileError* error) {
+  DWORD error_code = 0;
+  if (!WriteAll(reinterpret_cast<HANDLE>(handle_), data, &error_code)) {
+    *error = {FileProblem::kSystem, SystemMessage(error_code)};
+    return false;
+  }
+  size_ += data.size();
+  return true;
+}
+
+bool SpillFile::Rewind(FileError* error) {
+  LARGE_INTEGER start{};
+  if (SetFilePointerEx(reinterpret_cast<HANDLE>(handle_), start, nullptr,
+                       FILE_BEGIN))
+    return true;
+  *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
+  return false;
+}
+
+bool SpillFile::Read(char* data, size_t size, size_t* got, FileError* error) {
+  if (OutputFolder::ReadFrom(handle_, data, size, got)) return true;
+  *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
+  return false;
+}
+
+void SpillFile::Close() {
+  if (handle_ == kNoHandle) return;
+  CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = kNoHandle;
+  size_ = 0;
 }
 
 bool FolderEntries(const std::string& folder, std::vector<std::string>* names,

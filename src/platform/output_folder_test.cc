@@ -16,6 +16,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/file.h"
 #include "platform/locations.h"
@@ -107,6 +109,119 @@ TEST(OutputFolderTest, ANewNameIsMadeTheSameBytesAreLeftOtherBytesReplace) {
       FilesIn(dir),
       (std::map<std::string, std::string>{
           {"00001.eml", ""}, {"00002.eml", "second"}, {"00003.eml", "third"}}));
+}
+
+// Bytes in many pieces, some lasting, some valid only while they are
+// handed over: what a message of a head, a body and a tail is.
+class InPieces final : public platform::ByteSource {
+ public:
+  explicit InPieces(std::vector<std::string> pieces)
+      : pieces_(std::move(pieces)) {}
+  uint64_t Size() const override {
+    uint64_t n = 0;
+    for (const std::string& p : pieces_) n += p.size();
+    return n;
+  }
+  bool Pieces(platform::PieceTaker& take) const override {
+    std::string passing;
+    for (size_t i = 0; i < pieces_.size(); ++i) {
+      if (i % 3 == 0) {
+        if (!take.Take(pieces_[i], /*lasting=*/true)) return false;
+        continue;
+      }
+      passing = pieces_[i];
+      if (!take.Take(passing, /*lasting=*/false)) return false;
+      passing.assign(passing.size(), '?');  // gone once handed over
+    }
+    return true;
+  }
+  std::string Whole() const {
+    std::string whole;
+    for (const std::string& p : pieces_) whole += p;
+    return whole;
+  }
+
+ private:
+  std::vector<std::string> pieces_;
+};
+
+TEST(OutputFolderTest, BytesInPiecesAreWrittenAndComparedAsOneText) {
+  testing::TempFolder dir;
+  platform::OutputFolder folder;
+  platform::FileError error;
+  ASSERT_TRUE(folder.Open(dir.Path(), &error)) << error;
+  std::vector<std::string> parts;
+  parts.reserve(40);
+  for (int i = 0; i < 40; ++i)
+    parts.push_back(
+        std::string(static_cast<size_t>(i * 997 % 70000), 'a' + i % 26));
+  const InPieces many(parts);
+  WriteOutcome outcome = WriteOutcome::kReplaced;
+  ASSERT_TRUE(folder.Write("00001.eml", many, &outcome, &error)) << error;
+  EXPECT_EQ(outcome, WriteOutcome::kMade);
+  EXPECT_EQ(FilesIn(dir),
+            (std::map<std::string, std::string>{{"00001.eml", many.Whole()}}));
+  EXPECT_TRUE(folder.Holds("00001.eml", many));
+  ASSERT_TRUE(folder.Write("00001.eml", many, &outcome, &error)) << error;
+  EXPECT_EQ(outcome, WriteOutcome::kUnchanged);
+  // One byte other, in the last piece: replaced.
+  parts.back().back() = 'Z';
+  const InPieces other(parts);
+  EXPECT_FALSE(folder.Holds("00001.eml", other));
+  ASSERT_TRUE(folder.Write("00001.eml", other, &outcome, &error)) << error;
+  EXPECT_EQ(outcome, WriteOutcome::kReplaced);
+  EXPECT_EQ(FilesIn(dir),
+            (std::map<std::string, std::string>{{"00001.eml", other.Whole()}}));
+}
+
+TEST(OutputFolderTest, ANewFileIsMadeOnlyUnderAFreeNameAndMovedWhole) {
+  testing::TempFolder dir;
+  fs::create_directory(FsPath(dir / "tmp"));
+  fs::create_directory(FsPath(dir / "new"));
+  platform::OutputFolder tmp, to;
+  platform::FileError error;
+  ASSERT_TRUE(tmp.Open(dir / "tmp", &error)) << error;
+  ASSERT_TRUE(to.Open(dir / "new", &error)) << error;
+  const InPieces bytes({"head\r\n", "body", "\r\n"});
+  ASSERT_TRUE(tmp.MakeNew("a", bytes, &error)) << error;
+  // A name that is taken is refused and keeps what it holds.
+  EXPECT_FALSE(tmp.MakeNew("a", platform::WholeBytes("other"), &error));
+  ASSERT_TRUE(tmp.MoveInto("a", to, "m", &error)) << error;
+  EXPECT_EQ(
+      FilesIn(dir),
+      (std::map<std::string, std::string>{{"new/m", "head\r\nbody\r\n"}}));
+  // A move that fails takes the file away with it.
+  ASSERT_TRUE(tmp.MakeNew("b", bytes, &error)) << error;
+  fs::create_directory(FsPath(dir / "new/taken"));
+  dir.Write("new/taken/x", "x");
+  EXPECT_FALSE(tmp.MoveInto("b", to, "taken", &error));
+  EXPECT_EQ(FilesIn(dir),
+            (std::map<std::string, std::string>{{"new/m", "head\r\nbody\r\n"},
+                                                {"new/taken/x", "x"}}));
+}
+
+TEST(SpillFileTest, GivesBackWhatWasWrittenAndIsLeftNowhere) {
+  testing::TempFolder dir;
+  platform::OutputFile file;
+  platform::FileError error;
+  ASSERT_TRUE(file.Open(dir / "run.mbox", &error)) << error;
+  platform::SpillFile spill;
+  ASSERT_TRUE(file.MakeSpill(&spill, &error)) << error;
+  std::string written;
+  for (int i = 0; i < 30; ++i) {
+    const std::string piece(10000 + i, static_cast<char>('a' + i % 26));
+    ASSERT_TRUE(spill.Write(piece, &error)) << error;
+    written += piece;
+  }
+  EXPECT_EQ(spill.Size(), written.size());
+  ASSERT_TRUE(file.Write("before ", &error)) << error;
+  // What the spill file holds goes into the file, from its start.
+  ASSERT_TRUE(file.Write(spill, &error)) << error;
+  spill.Close();
+  ASSERT_TRUE(file.Commit(&error)) << error;
+  EXPECT_EQ(
+      FilesIn(dir),
+      (std::map<std::string, std::string>{{"run.mbox", "before " + written}}));
 }
 
 TEST(OutputFolderTest, AFileWithOtherNamesIsReplacedNotWrittenThrough) {

@@ -48,16 +48,21 @@ struct LogFixture {
 class FixedMessage : public OutgoingMessage {
  public:
   FixedMessage(MessageFields fields, std::string text)
-      : fields_(std::move(fields)), text_(std::move(text)) {}
+      : fields_(std::move(fields)), text_(std::move(text)) {
+    pieces_.Set(text_);
+  }
+  FixedMessage(const FixedMessage&) = delete;
+  FixedMessage& operator=(const FixedMessage&) = delete;
 
   const MessageFields& Fields() const override { return fields_; }
-  std::string_view Text() const override { return text_; }
+  const MessageText& Text() const override { return pieces_; }
   std::string_view Suffix() const override { return suffix_; }
   void SetSuffix(std::string_view suffix) override { suffix_ = suffix; }
 
  private:
   MessageFields fields_;
   std::string text_;
+  MessageText pieces_;
   std::string suffix_;
 };
 
