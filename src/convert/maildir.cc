@@ -71,18 +71,6 @@ class Counter : public platform::PieceTaker {
   uint64_t size = 0;
 };
 
-class Appender : public platform::PieceTaker {
- public:
-  explicit Appender(std::string* out) : out_(out) {}
-  bool Take(std::string_view piece, bool) override {
-    out_->append(piece);
-    return true;
-  }
-
- private:
-  std::string* out_;
-};
-
 }  // namespace
 
 std::string MaildirName(std::string_view output_folder, std::string_view number,
@@ -123,7 +111,7 @@ class MaildirSink::Part : public LogSink {
     const bool whole = text.Size() <= kWholeMessage;
     std::string buffer;
     if (whole) {
-      Appender appender(&whole_);
+      platform::AppendedPieces appender(&whole_);
       MailboxLines lines(sink_.line_end_, /*quote_from=*/false, appender);
       text.Pieces(lines);
       lines.Finish();

@@ -120,17 +120,7 @@ void AppendFromLine(std::string_view head, std::string_view line_end,
 void AppendMboxMessage(std::string_view line_end, std::string_view message,
                        std::string* mbox) {
   AppendFromLine(message, line_end, mbox);
-  class Appender : public platform::PieceTaker {
-   public:
-    explicit Appender(std::string* out) : out_(out) {}
-    bool Take(std::string_view piece, bool) override {
-      out_->append(piece);
-      return true;
-    }
-
-   private:
-    std::string* out_;
-  } appender(mbox);
+  platform::AppendedPieces appender(mbox);
   MailboxLines lines(line_end, /*quote_from=*/true, appender);
   lines.Take(message, /*lasting=*/true);
   lines.Finish();

@@ -90,18 +90,6 @@ class Measure : public platform::PieceTaker {
   const bool need_;
 };
 
-class Appender : public platform::PieceTaker {
- public:
-  explicit Appender(std::string* out) : out_(out) {}
-  bool Take(std::string_view piece, bool) override {
-    out_->append(piece);
-    return true;
-  }
-
- private:
-  std::string* out_;
-};
-
 }  // namespace
 
 bool MeasureCodedBody(const CodedBody& body, uint64_t* size,
@@ -152,7 +140,7 @@ bool MessageText::Pieces(platform::PieceTaker& take) const {
 
 void AppendBytes(const platform::ByteSource& bytes, std::string* out) {
   out->reserve(out->size() + bytes.Size());
-  Appender appender(out);
+  platform::AppendedPieces appender(out);
   bytes.Pieces(appender);
 }
 

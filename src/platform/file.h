@@ -98,6 +98,19 @@ class ByteSource {
   ~ByteSource() = default;
 };
 
+// Takes every piece handed to it onto the end of a string.
+class AppendedPieces final : public PieceTaker {
+ public:
+  explicit AppendedPieces(std::string* out) : out_(out) {}
+  bool Take(std::string_view piece, bool /*lasting*/) override {
+    out_->append(piece);
+    return true;
+  }
+
+ private:
+  std::string* out_;
+};
+
 // The bytes of one string as a ByteSource.
 class WholeBytes final : public ByteSource {
  public:
