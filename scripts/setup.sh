@@ -46,9 +46,9 @@ test_packages=(
   # checked by lintian, desktop-file-validate and man, and installed into a
   # fresh Debian 12 made by debootstrap
   lintian desktop-file-utils man-db debootstrap
-  # the Windows installer (makensis), and the keys that drive its programs
-  # under Wine in its test, sent once the screen shows the window (xwd)
-  nsis xdotool x11-apps
+  # the Windows installer (makensis); its test drives the programs under
+  # Wine with xdotool once xwd (x11-apps, both above) shows the window
+  nsis
 )
 
 tests=no

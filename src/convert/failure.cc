@@ -1,5 +1,7 @@
 #include "convert/failure.h"
 
+#include <utility>
+
 namespace plimber {
 
 Failure FileFailure(Step what, std::string_view path,
@@ -28,6 +30,15 @@ Failure FileFailure(Step what, std::string_view path,
       failure.Why = Reason::kNotAFolder;
       break;
   }
+  return failure;
+}
+
+Failure NoUtf8ConverterFailure(std::string_view path, std::string system_text) {
+  Failure failure;
+  failure.What = Step::kConvertingLog;
+  failure.Path = path;
+  failure.Why = Reason::kNoUtf8Converter;
+  failure.SystemText = std::move(system_text);
   return failure;
 }
 

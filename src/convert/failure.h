@@ -65,6 +65,10 @@ struct Failure {
 Failure FileFailure(Step what, std::string_view path,
                     const platform::FileError& error);
 
+// The log `path` whose texts the system's converter could not take to
+// UTF-8, in its words `system_text`.
+Failure NoUtf8ConverterFailure(std::string_view path, std::string system_text);
+
 }  // namespace plimber
 
 #endif  // PLIMBER_CONVERT_FAILURE_H_

@@ -848,14 +848,9 @@ void HtmlArchive::Part::Finish(LogReport& report) {
     Fail(folder_, Reason::kNotEnoughMemory);
     return;
   }
-  if (!convert_error_.empty()) {
-    Failure failure;
-    failure.What = Step::kConvertingLog;
-    failure.Path = report.LogPath;
-    failure.Why = Reason::kNoUtf8Converter;
-    failure.SystemText = convert_error_;
-    failures_->push_back(std::move(failure));
-  }
+  if (!convert_error_.empty())
+    failures_->push_back(
+        NoUtf8ConverterFailure(report.LogPath, convert_error_));
   LogSummary summary;
   summary.Name = name_;
   summary.Messages = entries_.size();

@@ -28,14 +28,9 @@ MimeTexts TextsOf(const LogJob& job, Workspace& work, LogReport& report,
   std::string error;
   if (!work.ToUtf8.Convert(work.Fields, code_page, &texts, &error)) {
     ++report.KeptInCodePage;
-    if (!error.empty()) {
-      Failure failure;
-      failure.What = Step::kConvertingLog;
-      failure.Path = report.LogPath;
-      failure.Why = Reason::kNoUtf8Converter;
-      failure.SystemText = error;
-      failures->push_back(std::move(failure));
-    }
+    if (!error.empty())
+      failures->push_back(
+          NoUtf8ConverterFailure(report.LogPath, std::move(error)));
   }
   return texts;
 }

@@ -193,6 +193,17 @@ bool OutputFolder::SameBytes(intptr_t file, const ByteSource& data) {
   return data.Pieces(matcher);
 }
 
+bool OutputFolder::MakeTemporaryFile(std::string* name, intptr_t* file,
+                                     FileError* error) {
+  for (int tries = 0; tries < 1000; ++tries) {
+    *name = TemporaryName(++temporaries_);
+    bool exists = false;
+    if (MakeFile(*name, file, &exists, error)) return true;
+    if (!exists) return false;
+  }
+  return false;
+}
+
 bool OutputFolder::MakeNew(const std::string& name, const ByteSource& data,
                            FileError* error) const {
   intptr_t file = kNoHandle;

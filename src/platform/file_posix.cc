@@ -221,17 +221,6 @@ bool OutputFolder::MakeFile(const std::string& name, intptr_t* file,
   return true;
 }
 
-bool OutputFolder::MakeTemporaryFile(std::string* name, intptr_t* file,
-                                     FileError* error) {
-  for (int tries = 0; tries < 1000; ++tries) {
-    *name = TemporaryName(++temporaries_);
-    bool exists = false;
-    if (MakeFile(*name, file, &exists, error)) return true;
-    if (!exists) return false;
-  }
-  return false;
-}
-
 OutputFolder::Held OutputFolder::Compare(const std::string& name,
                                          const ByteSource& data,
                                          FileError* error) {

@@ -112,6 +112,25 @@ bool InfoOf(HANDLE file, BY_HANDLE_FILE_INFORMATION* info) {
   return GetFileInformationByHandle(file, info) != 0;
 }
 
+// Opens the existing file `path` to read it; anything but a file on a disk
+// (a device, a pipe) is refused as `not_a_file`.
+HANDLE OpenToRead(const std::wstring& path, FileProblem not_a_file,
+                  FileError* error) {
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
+    return file;
+  }
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    *error = {not_a_file, {}};
+    return INVALID_HANDLE_VALUE;
+  }
+  return file;
+}
+
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::string* contents,
@@ -129,18 +148,8 @@ bool ReadFileStart(const std::string& path, size_t limit, std::string* contents,
     *error = {FileProblem::kIsFolder, {}};
     return false;
   }
-  HANDLE file =
-      CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
-    return false;
-  }
-  if (GetFileType(file) != FILE_TYPE_DISK) {
-    CloseHandle(file);
-    *error = {FileProblem::kIsDeviceOrPipe, {}};
-    return false;
-  }
+  HANDLE file = OpenToRead(wide, FileProblem::kIsDeviceOrPipe, error);
+  if (file == INVALID_HANDLE_VALUE) return false;
   // The file is read as far as it reached when it was opened, and one byte
   // more: that byte tells that the file goes on past the limit, or that it
   // grew meanwhile. Read straight into a buffer of that size, a big log is
@@ -260,17 +269,6 @@ bool OutputFolder::MakeFile(const std::string& name, intptr_t* file,
   }
   *file = reinterpret_cast<intptr_t>(made);
   return true;
-}
-
-bool OutputFolder::MakeTemporaryFile(std::string* name, intptr_t* file,
-                                     FileError* error) {
-  for (int tries = 0; tries < 1000; ++tries) {
-    *name = TemporaryName(++temporaries_);
-    bool exists = false;
-    if (MakeFile(*name, file, &exists, error)) return true;
-    if (!exists) return false;
-  }
-  return false;
 }
 
 OutputFolder::Held OutputFolder::Compare(const std::string& name,
@@ -621,18 +619,8 @@ bool IsEmptyFolder(const std::string& path, FileError* error) {
 
 bool InputFile::Open(const std::string& path, FileError* error) {
   Close();
-  HANDLE file =
-      CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    *error = {FileProblem::kSystem, SystemMessage(GetLastError())};
-    return false;
-  }
-  if (GetFileType(file) != FILE_TYPE_DISK) {
-    CloseHandle(file);
-    *error = {FileProblem::kNotRegularFile, {}};
-    return false;
-  }
+  HANDLE file = OpenToRead(Widen(path), FileProblem::kNotRegularFile, error);
+  if (file == INVALID_HANDLE_VALUE) return false;
   handle_ = reinterpret_cast<intptr_t>(file);
   return true;
 }
