@@ -37,10 +37,13 @@ compiler=$(x86_64-w64-mingw32-g++-posix --version | head -n 1) ||
 # plugin of its own.
 options=(
   -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
-  # -O2 throughout: Qt builds Core and Gui with -O3 otherwise, which costs a
-  # third more compile time there for nothing this program would notice.
+  # -O1 throughout: Qt builds Core and Gui with -O3 otherwise. The windows
+  # of this program draw a few widgets and wait for the user; their code
+  # gains nothing it would notice from more optimisation, which costs the
+  # first test run most of its time on a small machine. (The converter is
+  # this program's own code, built at -O2.)
   -DQT_USE_DEFAULT_CMAKE_OPTIMIZATION_FLAGS=ON
-  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
+  -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG"
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
   -DQT_BUILD_MANUAL_TESTS=OFF -DQT_WILL_INSTALL=ON
   -DFEATURE_concurrent=OFF -DFEATURE_dbus=OFF -DFEATURE_network=OFF

@@ -14,9 +14,10 @@
 #   asan      everything with AddressSanitizer and UndefinedBehaviorSanitizer
 #   fuzz      each fuzz target for 10 s (PLIMBER_FUZZ_SECONDS)
 #   qt-mingw  Qt for MinGW, built once by scripts/qt-mingw.sh and kept; the
-#             build starts in the background once the fast stage has passed,
-#             at the lowest priority, so that it takes what the stages
-#             between leave of the processors, and this stage waits for it
+#             build starts in the background once setup has installed what
+#             it needs, at the lowest priority, so that it takes what the
+#             stages between leave of the processors, and this stage waits
+#             for it
 #             (its log: build/qt-mingw.log)
 #   windows   the Windows build with its tests under Wine, its installer
 #             installed, used and removed under Wine beside them, and its zip
@@ -195,6 +196,6 @@ for name in "${stages[@]}"; do
         exit 1 ;;
     esac
   fi
-  [ "$name" != fast ] || start_qt_build
+  [ "$name" != setup ] || start_qt_build
 done
 summary
