@@ -16,26 +16,6 @@ void AppendControlPicture(unsigned char c, std::string* out) {
   out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
 }
 
-// The code point of the UTF-8 character text[pos, pos + n).
-unsigned CodePoint(std::string_view text, size_t pos, size_t n) {
-  const auto b = [&](size_t i) {
-    return static_cast<unsigned>(static_cast<unsigned char>(text[pos + i]));
-  };
-  if (n == 1) return b(0);
-  if (n == 2) return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-  if (n == 3)
-    return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-  return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) |
-         (b(3) & 0x3F);
-}
-
-// What a page cannot hold of Unicode's own characters: C1 controls and
-// noncharacters.
-bool IsNoText(unsigned code) {
-  return (code >= 0x80 && code <= 0x9F) || (code >= 0xFDD0 && code <= 0xFDEF) ||
-         (code & 0xFFFE) == 0xFFFE;
-}
-
 // A set of bytes, as a table: the bytes where a pass over a text has work
 // to do. The pass copies every stretch between two of them in one go.
 using ByteSet = std::array<bool, 256>;
@@ -270,22 +250,11 @@ size_t AppendTwice(std::string_view text, std::string* html, std::string* js) {
 
 }  // namespace
 
-PageText::Converter* PageText::Ready(const CodePage& code_page,
-                                     std::string* error) {
-  for (const std::unique_ptr<Converter>& converter : converters_)
-    if (converter->code_page == &code_page)
-      return converter->open ? converter.get() : nullptr;
-  auto& converter = converters_.emplace_back(std::make_unique<Converter>());
-  converter->code_page = &code_page;
-  converter->open = converter->transcoder.Open(code_page.System, error);
-  return converter->open ? converter.get() : nullptr;
-}
-
 size_t PageText::Append(std::string_view text, const CodePage& code_page,
                         std::string* out, std::string* error) {
   // UTF-8 already.
   if (code_page.System.IconvName.empty()) return AppendClean(text, out);
-  Converter* converter = Ready(code_page, error);
+  CharacterConverter* converter = converters_.Ready(code_page, error);
   // Every code page of the table keeps ASCII as it is, as Decode takes it
   // too: a text of ASCII alone (most fields of a header) needs no
   // converter.
@@ -302,7 +271,7 @@ size_t PageText::AppendTwice(std::string_view text, const CodePage& code_page,
     const size_t lost = AppendClean(text, &clean_);
     return lost + html::AppendTwice(clean_, html, js);
   }
-  Converter* converter = Ready(code_page, error);
+  CharacterConverter* converter = converters_.Ready(code_page, error);
   // ASCII is well-formed UTF-8 as it is; so is what the converter gives.
   if (IsAscii(text)) return html::AppendTwice(text, html, js);
   if (converter != nullptr &&
@@ -318,33 +287,16 @@ size_t PageText::AppendTwice(std::string_view text, const CodePage& code_page,
 }
 
 size_t PageText::AppendDecoded(std::string_view text, const CodePage& code_page,
-                               Converter* converter, std::string* out) {
+                               CharacterConverter* converter,
+                               std::string* out) {
   converted_.clear();
   const size_t lost = Decode(text, code_page, converter, &converted_);
   const size_t marks = AppendClean(converted_, out);
   return lost == 0 ? marks : MarkedLost(lost, marks, converted_);
 }
 
-inline PageText::Answer PageText::AnswerFor(std::string_view text, size_t pos,
-                                            size_t n, Converter* converter) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  Answer* answer;
-  if (n == 1) {
-    answer = &converter->singles[p[pos]];
-  } else if (n == 2) {
-    std::unique_ptr<AnswerRow>& row = converter->pairs[p[pos]];
-    if (row == nullptr) row = std::make_unique<AnswerRow>();
-    answer = &(*row)[p[pos + 1]];
-  } else {
-    return kLong;
-  }
-  if (*answer == kNotAsked) *answer = Ask(text.substr(pos, n), converter);
-  return *answer;
-}
-
 size_t PageText::Decode(std::string_view text, const CodePage& code_page,
-                        Converter* converter, std::string* out) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+                        CharacterConverter* converter, std::string* out) {
   const size_t size = text.size();
   // Room for what the characters' answers of at most three bytes take:
   // three bytes for each byte of the text, as an answer is stored three
@@ -355,33 +307,22 @@ size_t PageText::Decode(std::string_view text, const CodePage& code_page,
   size_t lost = 0;
   size_t pos = 0;
   while (pos < size) {
-    // ASCII as it is, eight bytes at a time while there are eight.
-    while (pos + 8 <= size) {
-      uint64_t eight;
-      std::memcpy(&eight, p + pos, 8);
-      if ((eight & 0x8080808080808080u) != 0) break;
-      std::memcpy(to, &eight, 8);
-      to += 8;
-      pos += 8;
-    }
-    while (pos < size && p[pos] < 0x80) *to++ = static_cast<char>(p[pos++]);
+    CharacterConverter::CopyAscii(text, &pos, &to);
     if (pos == size) break;
     const size_t n = code_page.CharSize(text, pos);
-    const Answer a = converter == nullptr ? kNoConversion
-                                          : AnswerFor(text, pos, n, converter);
-    if (Length(a) != 0) {
+    const CharacterConverter::Answer a =
+        converter == nullptr ? CharacterConverter::kNoConversion
+                             : converter->AnswerFor(text, pos, n);
+    if (CharacterConverter::Length(a) != 0) {
       // The common case: one to three bytes, stored as three.
-      to[0] = static_cast<char>(a & 0xFF);
-      to[1] = static_cast<char>((a >> 8) & 0xFF);
-      to[2] = static_cast<char>((a >> 16) & 0xFF);
-      to += Length(a);
-    } else if (a == kNoConversion) {
+      to = CharacterConverter::Put(a, to);
+    } else if (a == CharacterConverter::kNoConversion) {
       *to++ = '\xFF';
       lost += n;
     } else {
       at = static_cast<size_t>(to - out->data());
       out->resize(at);
-      if (!converter->transcoder.Append(text.substr(pos, n), out)) {
+      if (!converter->transcoder().Append(text.substr(pos, n), out)) {
         out->push_back('\xFF');
         lost += n;
       }
@@ -393,23 +334,6 @@ size_t PageText::Decode(std::string_view text, const CodePage& code_page,
   }
   out->resize(static_cast<size_t>(to - out->data()));
   return lost;
-}
-
-PageText::Answer PageText::Ask(std::string_view character,
-                               Converter* converter) {
-  piece_.clear();
-  if (!converter->transcoder.Append(character, &piece_)) return kNoConversion;
-  if (piece_.empty() || piece_.size() > 3) return kLong;
-  Answer a = static_cast<Answer>(piece_.size()) << 24;
-  for (size_t i = 0; i < piece_.size(); ++i)
-    a |= static_cast<Answer>(static_cast<unsigned char>(piece_[i])) << (8 * i);
-  // Not ASCII, one whole character, and none that a page cannot hold or
-  // that ends a line in a script.
-  if (piece_.size() >= 2 && Utf8CharSize(piece_, 0) == piece_.size()) {
-    const unsigned code = CodePoint(piece_, 0, piece_.size());
-    if (!IsNoText(code) && code != 0x2028 && code != 0x2029) a |= kPlain;
-  }
-  return a;
 }
 
 namespace {
@@ -462,7 +386,8 @@ constexpr ByteSet kPlainStops = MakeByteSet([](unsigned c) {
 }  // namespace
 
 bool PageText::AppendTwicePlain(std::string_view text,
-                                const CodePage& code_page, Converter* converter,
+                                const CodePage& code_page,
+                                CharacterConverter* converter,
                                 std::string* html, std::string* js) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const size_t size = text.size();
@@ -483,8 +408,8 @@ bool PageText::AppendTwicePlain(std::string_view text,
       // A run of characters beyond ASCII, as most of a Japanese text is.
       do {
         const size_t n = code_page.CharSize(text, pos);
-        const Answer a = AnswerFor(text, pos, n, converter);
-        if ((a & kPlain) == 0) {
+        const CharacterConverter::Answer a = converter->AnswerFor(text, pos, n);
+        if ((a & CharacterConverter::kText) == 0) {
           html->resize(html_size);
           js->resize(js_size);
           return false;
@@ -494,8 +419,8 @@ bool PageText::AppendTwicePlain(std::string_view text,
                                static_cast<char>((a >> 16) & 0xFF)};
         h.Room(3);
         j.Room(3);
-        h.Put3(bytes, Length(a));
-        j.Put3(bytes, Length(a));
+        h.Put3(bytes, CharacterConverter::Length(a));
+        j.Put3(bytes, CharacterConverter::Length(a));
         pos += n;
       } while (pos < size && p[pos] >= 0x80);
       continue;

@@ -13,17 +13,6 @@ bool IsUtf8(std::string_view text) {
   return true;
 }
 
-platform::Utf8Transcoder* Utf8Texts::Ready(const CodePage& code_page,
-                                           std::string* error) {
-  for (const std::unique_ptr<Converter>& converter : converters_)
-    if (converter->code_page == &code_page)
-      return converter->open ? &converter->transcoder : nullptr;
-  auto& converter = converters_.emplace_back(std::make_unique<Converter>());
-  converter->code_page = &code_page;
-  converter->open = converter->transcoder.Open(code_page.System, error);
-  return converter->open ? &converter->transcoder : nullptr;
-}
-
 bool Utf8Texts::Convert(const MessageFields& f, const CodePage& code_page,
                         MimeTexts* texts, std::string* error) {
   if (code_page.System.IconvName.empty()) {
@@ -33,7 +22,7 @@ bool Utf8Texts::Convert(const MessageFields& f, const CodePage& code_page,
     *texts = {&Utf8(), f.HandleName, f.Subject, f.Body};
     return true;
   }
-  platform::Utf8Transcoder* to_utf8 = Ready(code_page, error);
+  CharacterConverter* to_utf8 = converters_.Ready(code_page, error);
   if (to_utf8 == nullptr) return false;
   handle_.clear();
   subject_.clear();
@@ -42,7 +31,8 @@ bool Utf8Texts::Convert(const MessageFields& f, const CodePage& code_page,
       !to_utf8->Append(f.Subject, &subject_))
     return false;
   if (f.Body.size() > kBodyInPieces) {
-    coded_ = {f.Body, to_utf8, &code_page, /*QuotedPrintable=*/false, 0};
+    coded_ = {f.Body, &to_utf8->transcoder(), &code_page,
+              /*QuotedPrintable=*/false, 0};
     bool quoting = false;
     if (!MeasureCodedBody(coded_, &coded_.Size, &quoting, &body_)) return false;
     if (quoting) {

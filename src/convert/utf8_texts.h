@@ -1,18 +1,17 @@
 // A message's texts in UTF-8, for message files written in UTF-8: the
-// handle, subject and body converted by the system's converter
-// (platform/transcode.h), which is readied once for each code page.
+// handle, subject and body converted by the system's converter, asked once
+// for each character (CharacterConverter) and readied once for each code
+// page.
 #ifndef PLIMBER_CONVERT_UTF8_TEXTS_H_
 #define PLIMBER_CONVERT_UTF8_TEXTS_H_
 
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "convert/character_converter.h"
 #include "convert/code_page.h"
 #include "convert/message_fields.h"
 #include "convert/message_text.h"
 #include "convert/mime_words.h"
-#include "platform/transcode.h"
 
 namespace plimber {
 
@@ -30,18 +29,7 @@ class Utf8Texts {
                MimeTexts* texts, std::string* error);
 
  private:
-  struct Converter {
-    const CodePage* code_page = nullptr;
-    platform::Utf8Transcoder transcoder;
-    bool open = false;
-  };
-
-  // The converter of `code_page`, readied the first time it is asked for;
-  // null when the system cannot convert it.
-  platform::Utf8Transcoder* Ready(const CodePage& code_page,
-                                  std::string* error);
-
-  std::vector<std::unique_ptr<Converter>> converters_;
+  CharacterConverters converters_;
   std::string handle_, subject_, body_;  // reused from message to message
   CodedBody coded_;                      // a body converted in pieces
 };

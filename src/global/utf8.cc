@@ -41,6 +41,23 @@ size_t Utf8CharSize(std::string_view text, size_t pos) {
   return size;
 }
 
+unsigned CodePoint(std::string_view text, size_t pos, size_t n) {
+  const auto b = [&](size_t i) {
+    return static_cast<unsigned>(static_cast<unsigned char>(text[pos + i]));
+  };
+  if (n == 1) return b(0);
+  if (n == 2) return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+  if (n == 3)
+    return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+  return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) |
+         (b(3) & 0x3F);
+}
+
+bool IsNoText(unsigned code) {
+  return (code >= 0x80 && code <= 0x9F) || (code >= 0xFDD0 && code <= 0xFDEF) ||
+         (code & 0xFFFE) == 0xFFFE;
+}
+
 std::string_view FirstCharacters(std::string_view text, int64_t count) {
   if (count <= 0) return {};
   return text.substr(0, SkipCharacters(text, static_cast<size_t>(count)));

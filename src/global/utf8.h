@@ -15,6 +15,14 @@ namespace plimber {
 // characters.
 size_t Utf8CharSize(std::string_view text, size_t pos);
 
+// The code point of the character text[pos, pos + n), of n bytes as
+// Utf8CharSize gives them.
+unsigned CodePoint(std::string_view text, size_t pos, size_t n);
+
+// Whether Unicode keeps `code` from being text: the C1 controls and the
+// noncharacters.
+bool IsNoText(unsigned code);
+
 // The first `count` characters of `text` (all of it when it is shorter,
 // none when `count` is 0 or less).
 std::string_view FirstCharacters(std::string_view text, int64_t count);
