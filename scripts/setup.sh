@@ -7,6 +7,9 @@
 #                              mail readers, the windows in a Japanese
 #                              locale, and the Windows build with Qt for
 #                              MinGW and Wine
+#   scripts/setup.sh --qt-mingw  what scripts/qt-mingw.sh needs to build Qt
+#                              for MinGW, which the tests' run starts on
+#                              before the rest is installed
 set -euo pipefail
 
 packages=(
@@ -38,9 +41,7 @@ test_packages=(
   libbenchmark-dev time git
   # fuzzing (clang's libFuzzer and sanitizer runtimes), and clang-tidy
   clang-14 libclang-rt-14-dev clang-tidy-14
-  # the Windows build: MinGW-w64, Qt from Debian's own source
-  # (scripts/qt-mingw.sh), and the tests under Wine in a Japanese locale
-  g++-mingw-w64-x86-64-posix dpkg-dev perl xz-utils
+  # the tests under Wine in a Japanese locale (the Windows build: below)
   wine wine64 locales
   # the Debian package (dpkg-dev's dpkg-shlibdeps finds its dependencies),
   # checked by lintian, desktop-file-validate and man, and installed into a
@@ -50,12 +51,18 @@ test_packages=(
   # Wine with xdotool once xwd (x11-apps, both above) shows the window
   nsis
 )
+# The Windows build: MinGW-w64, and Qt from Debian's own source
+# (scripts/qt-mingw.sh).
+qt_mingw_packages=(g++-mingw-w64-x86-64-posix dpkg-dev perl xz-utils)
 
 tests=no
 case "${1:-}" in
   "") ;;
-  --tests) packages+=("${test_packages[@]}"); tests=yes ;;
-  *) echo "usage: scripts/setup.sh [--tests]" >&2; exit 2 ;;
+  --tests)
+    packages+=("${test_packages[@]}" "${qt_mingw_packages[@]}")
+    tests=yes ;;
+  --qt-mingw) packages+=("${qt_mingw_packages[@]}") ;;
+  *) echo "usage: scripts/setup.sh [--tests | --qt-mingw]" >&2; exit 2 ;;
 esac
 
 missing=()

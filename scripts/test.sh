@@ -14,10 +14,11 @@
 #   asan      everything with AddressSanitizer and UndefinedBehaviorSanitizer
 #   fuzz      each fuzz target for 10 s (PLIMBER_FUZZ_SECONDS)
 #   qt-mingw  Qt for MinGW, built once by scripts/qt-mingw.sh and kept; the
-#             build starts in the background once setup has installed what
-#             it needs, at the lowest priority, so that it takes what the
-#             stages between leave of the processors, and this stage waits
-#             for it
+#             build starts in the background as soon as what it needs is
+#             installed (scripts/setup.sh --qt-mingw, before the setup stage
+#             installs the rest), at the lowest priority, so that it takes
+#             what the stages between leave of the processors, and this
+#             stage waits for it
 #             (its log: build/qt-mingw.log)
 #   windows   the Windows build with its tests under Wine, its installer
 #             installed, used and removed under Wine beside them, and its zip
@@ -177,6 +178,13 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 run_start=$(date +%s)
+# What the Qt build needs comes first, so that the build runs while the
+# setup stage installs everything else. Should that fail, the setup stage
+# tells why.
+if [[ " ${chosen[*]} " == *" setup "* ]] &&
+  scripts/setup.sh --qt-mingw; then
+  start_qt_build
+fi
 for name in "${stages[@]}"; do
   [[ " ${chosen[*]} " == *" $name "* ]] || continue
   echo "== $name"
@@ -196,6 +204,6 @@ for name in "${stages[@]}"; do
         exit 1 ;;
     esac
   fi
-  [ "$name" != setup ] || start_qt_build
+  [ "$name" != setup ] || [ -n "$qt_build" ] || start_qt_build
 done
 summary
