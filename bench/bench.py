@@ -525,6 +525,12 @@ def html_rows(label, pairs):
     ]
 
 
+def knows_option(cli, option):
+    """Whether plimber-cli `cli` lists `option` in its --help."""
+    shown = subprocess.run([cli, "--help"], capture_output=True, text=True)
+    return option in shown.stdout + shown.stderr
+
+
 def bench_html(scratch, build, rounds, compare=None):
     """The HTML archive: the large corpus with --html beside the same run
     without it, pair by pair (and so for the compared plimber-cli, in the
@@ -539,7 +545,8 @@ def bench_html(scratch, build, rounds, compare=None):
     logs = files_in(logs_dir, ".log")
     site = os.path.join(logs_dir, "site")
     builds = [("large corpus", cli)]
-    if compare:
+    # A compared build from before the archive has no --html to time.
+    if compare and knows_option(compare, "--html"):
         builds.append(("compared, large corpus", [compare] + cli[1:]))
     tools = [(label, Tool("plimber", argv + logs, logs_dir),
               Tool("plimber --html", argv + ["--html", site] + logs,
