@@ -600,12 +600,21 @@ def bench_html(scratch, build, rounds, compare=None):
                    stdout=subprocess.DEVNULL)
     first = sorted(n for n in os.listdir(site)
                    if os.path.isdir(os.path.join(site, n)))[0]
-    timing = subprocess.run(
-        ["node", os.path.join(HERE, "..", "tests", "browser",
-                              "archive_test.mjs"), "--time", site, "種まき",
-         first + "/index.html", "index.html"],
-        check=True, capture_output=True, text=True).stdout
-    for line in timing.splitlines():
+    browser = os.path.join(HERE, "..", "tests", "browser")
+    if not os.path.isdir(os.path.join(browser, "node_modules")):
+        out.append("| search in Chromium | not timed: the browser tests' "
+                   "packages are missing (scripts/setup.sh --tests) | |")
+        Tool("plimber", [], logs_dir).clean()
+        return out
+    timed = subprocess.run(
+        ["node", os.path.join(browser, "archive_test.mjs"), "--time", site,
+         "種まき", first + "/index.html", "index.html"],
+        capture_output=True, text=True)
+    if timed.returncode != 0:
+        print(timed.stderr, file=sys.stderr)
+        out.append("| search in Chromium | not timed: the browser failed "
+                   "(its words are above the table) | |")
+    for line in timed.stdout.splitlines():
         t = json.loads(line)
         goal = "at most 300 ms" if t["page"] != "index.html" else \
             "(every log's data loaded in turn)"
