@@ -137,6 +137,27 @@ constexpr ByteSet kTwiceStops = MakeByteSet([](unsigned c) {
          c >= 0xEF;
 });
 
+// What each ASCII character that is markup in a page, or that a script
+// string cannot hold as it is, becomes in each; empty where it stays as it
+// is. The other controls become their pictures in both.
+struct Escapes {
+  std::string_view Html, Js;
+  bool Any() const { return !Html.empty() || !Js.empty(); }
+};
+constexpr std::array<Escapes, 128> kEscapes = [] {
+  std::array<Escapes, 128> e{};
+  e['\n'] = {"", "\\n"};
+  e['\t'] = {"", "\\x09"};
+  e['&'] = {"&amp;", ""};
+  e['>'] = {"&gt;", ""};
+  e['\''] = {"&#39;", ""};
+  // No "</script" or "<!--" may stand in the script.
+  e['<'] = {"&lt;", "\\x3c"};
+  e['"'] = {"&quot;", "\\\""};
+  e['\\'] = {"", "\\\\"};
+  return e;
+}();
+
 // Appends the well-formed UTF-8 `text` as a page holds it (as AppendClean
 // does) to *html escaped as AppendEscaped escapes and to *js as
 // AppendJsString does, in one pass; returns the bytes given up as U+FFFD.
@@ -171,44 +192,12 @@ size_t AppendTwice(std::string_view text, std::string* html, std::string* js) {
   size_t pos = 0;
   while ((pos = NextIn(kTwiceStops, p, pos, size)) < size) {
     const unsigned char c = p[pos];
-    switch (c) {
-      case '\n':
-        js_only(pos, 1, "\\n");
-        ++pos;
-        continue;
-      case '\t':
-        js_only(pos, 1, "\\x09");
-        ++pos;
-        continue;
-      case '&':
-        html_only(pos, "&amp;");
-        ++pos;
-        continue;
-      case '>':
-        html_only(pos, "&gt;");
-        ++pos;
-        continue;
-      case '\'':
-        html_only(pos, "&#39;");
-        ++pos;
-        continue;
-      case '<':
-        html_only(pos, "&lt;");
-        // No "</script" or "<!--" may stand in the script.
-        js_only(pos, 1, "\\x3c");
-        ++pos;
-        continue;
-      case '"':
-        html_only(pos, "&quot;");
-        js_only(pos, 1, "\\\"");
-        ++pos;
-        continue;
-      case '\\':
-        js_only(pos, 1, "\\\\");
-        ++pos;
-        continue;
-      default:
-        break;
+    if (c < 0x80 && kEscapes[c].Any()) {
+      const Escapes& e = kEscapes[c];
+      if (!e.Html.empty()) html_only(pos, e.Html);
+      if (!e.Js.empty()) js_only(pos, 1, e.Js);
+      ++pos;
+      continue;
     }
     if (c < 0x80) {
       if (c == '\r' && pos + 1 < size && p[pos + 1] == '\n') {
@@ -426,48 +415,15 @@ bool PageText::AppendTwicePlain(std::string_view text,
       continue;
     }
     // ASCII as html::AppendTwice takes it.
-    switch (c) {
-      case '\n':
-        h.Put("\n");
-        j.Put("\\n");
-        break;
-      case '\t':
-        h.Put("\t");
-        j.Put("\\x09");
-        break;
-      case '&':
-        h.Put("&amp;");
-        j.Put("&");
-        break;
-      case '>':
-        h.Put("&gt;");
-        j.Put(">");
-        break;
-      case '\'':
-        h.Put("&#39;");
-        j.Put("'");
-        break;
-      case '<':
-        h.Put("&lt;");
-        j.Put("\\x3c");
-        break;
-      case '"':
-        h.Put("&quot;");
-        j.Put("\\\"");
-        break;
-      case '\\':
-        h.Put("\\");
-        j.Put("\\\\");
-        break;
-      default:
-        if (c == '\r' && pos + 1 < size && p[pos + 1] == '\n') {
-          // CR LF: the LF alone stays.
-        } else {
-          std::string picture;
-          AppendControlPicture(c, &picture);
-          both(picture);
-        }
-        break;
+    if (const Escapes& e = kEscapes[c]; e.Any()) {
+      h.Put(e.Html.empty() ? text.substr(pos, 1) : e.Html);
+      j.Put(e.Js.empty() ? text.substr(pos, 1) : e.Js);
+    } else if (c == '\r' && pos + 1 < size && p[pos + 1] == '\n') {
+      // CR LF: the LF alone stays.
+    } else {
+      std::string picture;
+      AppendControlPicture(c, &picture);
+      both(picture);
     }
     ++pos;
   }
